@@ -1,0 +1,84 @@
+// The game binary: command line, backend, scenes, frame loop.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "app/game_scenes.h"
+#include "app/options.h"
+#include "app/runner.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scenes.h"
+#include "platform/sdl/sdl_backend.h"
+
+using namespace rillmark;
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto opts = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!opts) {
+    std::fprintf(stderr, "rillmark: %s\n%s", error.c_str(), app::usage().c_str());
+    return 2;
+  }
+  if (opts->help) {
+    std::printf("%s", app::usage().c_str());
+    return 0;
+  }
+  std::optional<app::Script> script;
+  if (!opts->script.empty()) {
+    auto text = files::readAll(opts->script);
+    if (!text) {
+      std::fprintf(stderr, "rillmark: cannot read script %s\n", opts->script.c_str());
+      return 2;
+    }
+    script = app::parseScript(*text, error);
+    if (!script) {
+      std::fprintf(stderr, "rillmark: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!opts->dataDir.empty()) files::setPersistentDataPath(opts->dataDir);
+  Prefs::open(files::persistentDataPath() + "/prefs.json");
+
+  // A closed terminal or a kill still ends the run normally, so nothing is lost.
+  std::signal(SIGINT, [](int) { app::requestQuit(); });
+  std::signal(SIGTERM, [](int) { app::requestQuit(); });
+
+  int code = 0;
+  {
+    std::unique_ptr<Backend> backend;
+    if (opts->headless) {
+      backend = std::make_unique<HeadlessBackend>();
+    } else {
+      SdlBackend::Options so;
+      so.contentDir = app::contentDir();
+      so.hidden = opts->hidden;
+      auto sdl = std::make_unique<SdlBackend>(so);
+      if (!sdl->ok()) {
+        log::write("no window could be opened; running headless");
+        backend = std::make_unique<HeadlessBackend>();
+      } else {
+        backend = std::move(sdl);
+      }
+    }
+    Engine engine;
+    engine.audio().setDevice(backend->makeAudio());
+    app::registerScenes(engine);
+    const std::string scene = opts->scene.empty() ? app::firstScene() : opts->scene;
+    if (!engine.scenes().has(scene)) {
+      std::fprintf(stderr, "rillmark: no scene named '%s'\n", scene.c_str());
+      code = 2;
+    } else {
+      engine.scenes().loadNow(scene);
+      app::RunConfig rc;
+      rc.frames = opts->frames;
+      rc.script = std::move(script);
+      rc.screenshot = opts->screenshot;
+      app::run(engine, *backend, rc);
+    }
+  }
+  Prefs::close();
+  return code;
+}

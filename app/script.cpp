@@ -1,0 +1,129 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace rillmark::app {
+
+std::optional<KeyCode> keyByName(const std::string& raw) {
+  std::string n = raw;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return KeyCode(int(KeyCode::A) + (n[0] - 'a'));
+  if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
+    return KeyCode(int(KeyCode::Alpha0) + (n[0] - '0'));
+  static const std::pair<const char*, KeyCode> named[] = {
+      {"space", KeyCode::Space},       {"escape", KeyCode::Escape},     {"return", KeyCode::Return},
+      {"enter", KeyCode::Return},      {"tab", KeyCode::Tab},           {"backspace", KeyCode::Backspace},
+      {"lshift", KeyCode::LeftShift},  {"rshift", KeyCode::RightShift}, {"lctrl", KeyCode::LeftControl},
+      {"rctrl", KeyCode::RightControl}, {"lalt", KeyCode::LeftAlt},     {"ralt", KeyCode::RightAlt},
+      {"up", KeyCode::UpArrow},        {"down", KeyCode::DownArrow},    {"left", KeyCode::LeftArrow},
+      {"right", KeyCode::RightArrow},  {"mouse0", KeyCode::Mouse0},     {"mouse1", KeyCode::Mouse1},
+      {"mouse2", KeyCode::Mouse2}};
+  for (auto& [name, code] : named)
+    if (n == name) return code;
+  return std::nullopt;
+}
+
+std::optional<Script> parseScript(const std::string& text, std::string& error) {
+  Script s;
+  long cursor = 0;
+  std::istringstream lines(text);
+  std::string line;
+  int lineNo = 0;
+  auto add = [&](ScriptEvent e) { s.events.push_back(std::move(e)); };
+  while (std::getline(lines, line)) {
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd)) continue;
+    auto fail = [&](const std::string& why) {
+      error = "script line " + std::to_string(lineNo) + ": " + why;
+      return std::nullopt;
+    };
+    float x = 0, y = 0;
+    auto point = [&]() { return bool(in >> x >> y); };
+    if (cmd == "wait") {
+      double sec;
+      if (!(in >> sec) || sec < 0) return fail("wait needs seconds");
+      cursor += std::lround(sec * 60);
+    } else if (cmd == "frames") {
+      long n;
+      if (!(in >> n) || n < 0) return fail("frames needs a count");
+      cursor += n;
+    } else if (cmd == "click") {
+      if (!point()) return fail("click needs X Y");
+      add({ScriptEvent::Move, cursor, {x, y}});
+      add({ScriptEvent::Press, cursor, {x, y}});
+      add({ScriptEvent::Release, cursor + 1, {x, y}});
+      cursor += 2;
+    } else if (cmd == "press" || cmd == "release" || cmd == "move") {
+      if (!point()) return fail(cmd + " needs X Y");
+      add({ScriptEvent::Move, cursor, {x, y}});
+      if (cmd != "move") add({cmd == "press" ? ScriptEvent::Press : ScriptEvent::Release, cursor, {x, y}});
+      cursor += 1;
+    } else if (cmd == "drag") {
+      float x2, y2, sec = 0.3f;
+      if (!point() || !(in >> x2 >> y2)) return fail("drag needs X1 Y1 X2 Y2 [S]");
+      in >> sec;
+      const long steps = std::max(1L, std::lround(sec * 60));
+      add({ScriptEvent::Move, cursor, {x, y}});
+      add({ScriptEvent::Press, cursor, {x, y}});
+      for (long i = 1; i <= steps; ++i) {
+        const float t = float(i) / float(steps);
+        add({ScriptEvent::Move, cursor + i, {x + (x2 - x) * t, y + (y2 - y) * t}});
+      }
+      add({ScriptEvent::Release, cursor + steps + 1, {x2, y2}});
+      cursor += steps + 2;
+    } else if (cmd == "scroll") {
+      float n;
+      if (!(in >> n)) return fail("scroll needs an amount");
+      ScriptEvent e{ScriptEvent::Scroll, cursor};
+      e.amount = n;
+      add(e);
+      cursor += 1;
+    } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+      std::string name;
+      if (!(in >> name)) return fail(cmd + " needs a key name");
+      auto k = keyByName(name);
+      if (!k) return fail("unknown key '" + name + "'");
+      if (cmd != "keyup") {
+        ScriptEvent e{ScriptEvent::KeyDown, cursor};
+        e.key = *k;
+        add(e);
+      }
+      if (cmd != "keydown") {
+        ScriptEvent e{ScriptEvent::KeyUp, cursor + (cmd == "key" ? 1 : 0)};
+        e.key = *k;
+        add(e);
+      }
+      cursor += cmd == "key" ? 2 : 1;
+    } else if (cmd == "type") {
+      std::string rest;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      ScriptEvent e{ScriptEvent::Type, cursor};
+      e.text = rest;
+      add(e);
+      cursor += 1;
+    } else if (cmd == "screenshot") {
+      std::string path;
+      if (!(in >> path)) return fail("screenshot needs a file");
+      // Taken after the frame before it has been drawn.
+      ScriptEvent e{ScriptEvent::Screenshot, std::max(0L, cursor - 1)};
+      e.text = path;
+      add(e);
+    } else if (cmd == "quit") {
+      add({ScriptEvent::Quit, cursor});
+    } else {
+      return fail("unknown command '" + cmd + "'");
+    }
+  }
+  std::stable_sort(s.events.begin(), s.events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  s.length = cursor;
+  return s;
+}
+
+}  // namespace rillmark::app

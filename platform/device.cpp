@@ -1,0 +1,24 @@
+#include "platform/device.h"
+
+#include <random>
+
+namespace rillmark::device {
+namespace {
+bool screenOn = false;
+std::mt19937_64& rng() {
+  static std::mt19937_64 r{std::random_device{}()};
+  return r;
+}
+}  // namespace
+
+void setKeepScreenOn(bool on) { screenOn = on; }
+bool keepScreenOn() { return screenOn; }
+
+int randomRange(int lo, int hi) {
+  if (hi <= lo) return lo;
+  return std::uniform_int_distribution<int>(lo, hi - 1)(rng());
+}
+
+void setRandomSeed(std::uint64_t seed) { rng().seed(seed); }
+
+}  // namespace rillmark::device

@@ -1,0 +1,16 @@
+#pragma once
+// Device services: screen sleep, random integers. Material float properties live
+// on Material (render.h), vector and rotation math in math.h.
+#include <cstdint>
+
+namespace rillmark::device {
+
+// The backend applies it; the flag stays until changed.
+void setKeepScreenOn(bool on);
+bool keepScreenOn();
+
+// Uniform integer in [minInclusive, maxExclusive); min when the range is empty.
+int randomRange(int minInclusive, int maxExclusive);
+void setRandomSeed(std::uint64_t seed);
+
+}  // namespace rillmark::device

@@ -1,0 +1,182 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "platform/log.h"
+
+namespace rillmark::files {
+namespace {
+
+std::mutex dataPathMutex;
+std::string dataPathOverride;
+std::set<std::string> dataPathFailures;  // logged once each
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string withoutTrailingSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string homeDir() {
+  std::string home = env("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return ".";
+}
+
+std::string resolveDataPath() {
+  if (!dataPathOverride.empty()) return dataPathOverride;
+  if (std::string dir = env("RILLMARK_DATA_DIR"); !dir.empty()) return dir;
+  // Relative XDG values are invalid and must be ignored.
+  if (std::string xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
+    return withoutTrailingSlash(xdg) + "/rillmark";
+  return withoutTrailingSlash(homeDir()) + "/.local/share/rillmark";
+}
+
+std::string reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+void setPersistentDataPath(std::string dir) {
+  std::lock_guard lock(dataPathMutex);
+  dataPathOverride = dir.empty() ? std::string() : withoutTrailingSlash(std::move(dir));
+}
+
+std::string persistentDataPath() {
+  std::lock_guard lock(dataPathMutex);
+  std::string dir = withoutTrailingSlash(resolveDataPath());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::filesystem::create_directories(dir, ec);
+    if (ec && dataPathFailures.insert(dir).second)
+      log::write("files: cannot create data folder '" + dir + "': " + ec.message());
+  }
+  return dir;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> readAll(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    log::write("files: cannot read '" + path + "': " + reason(error));
+    return std::nullopt;
+  }
+  std::string out;
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      ::close(fd);
+      log::write("files: cannot read '" + path + "': " + reason(error));
+      return std::nullopt;
+    }
+    out.append(buffer, std::size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+std::optional<std::vector<std::string>> readLines(const std::string& path) {
+  std::optional<std::string> bytes = readAll(path);
+  if (!bytes) return std::nullopt;
+  std::string_view rest = *bytes;
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  std::vector<std::string> lines;
+  while (!rest.empty()) {
+    std::size_t end = rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      lines.emplace_back(rest);
+      break;
+    }
+    lines.emplace_back(rest.substr(0, end));
+    std::size_t terminator = rest.substr(end, 2) == "\r\n" ? 2 : 1;
+    rest.remove_prefix(end + terminator);
+  }
+  return lines;
+}
+
+std::optional<std::string> readTextJoined(const std::string& path) {
+  auto lines = readLines(path);
+  if (!lines) return std::nullopt;
+  std::string joined;
+  for (const auto& line : *lines) joined += line;
+  return joined;
+}
+
+bool writeAllBytes(const std::string& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::string temp =
+      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = -1;
+  auto fail = [&](const char* step) {
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    log::write("files: cannot write '" + path + "' (" + step + "): " + reason(error));
+    return false;
+  };
+
+  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail("create");
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("write");
+    }
+    bytes.remove_prefix(std::size_t(n));
+  }
+  if (::fsync(fd) != 0) return fail("sync");
+  int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) return fail("close");
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename");
+
+  // Makes the rename itself durable; a failure here cannot undo the write.
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+bool removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  int error = errno;
+  if (error != ENOENT) log::write("files: cannot remove '" + path + "': " + reason(error));
+  return false;
+}
+
+bool moveFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  int error = errno;
+  log::write("files: cannot move '" + from + "' to '" + to + "': " + reason(error));
+  return false;
+}
+
+}  // namespace rillmark::files

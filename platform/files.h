@@ -1,0 +1,36 @@
+#pragma once
+// File access for the game: the persistent data folder, text reading that
+// tolerates any line-ending convention, and crash-safe writes.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rillmark::files {
+
+// Overrides where persistent data lives (--data-dir); an empty dir clears it.
+void setPersistentDataPath(std::string dir);
+// The persistent data folder without a trailing slash, created on demand:
+// the override, else $RILLMARK_DATA_DIR, else $XDG_DATA_HOME/rillmark, else
+// $HOME/.local/share/rillmark.
+std::string persistentDataPath();
+
+bool exists(const std::string& path);
+
+// Readers give nullopt and log one line when the file cannot be read.
+// Lines end at "\n", "\r\n" or "\r"; a leading UTF-8 byte-order mark is dropped.
+std::optional<std::vector<std::string>> readLines(const std::string& path);
+// The bytes as stored.
+std::optional<std::string> readAll(const std::string& path);
+// The lines joined with nothing between them.
+std::optional<std::string> readTextJoined(const std::string& path);
+
+// Replaces the file atomically: the old content survives any failure, which
+// is logged.
+bool writeAllBytes(const std::string& path, std::string_view bytes);
+// False when the file does not exist or cannot be removed.
+bool removeFile(const std::string& path);
+// Renames; replaces `to` when it is a file.
+bool moveFile(const std::string& from, const std::string& to);
+
+}  // namespace rillmark::files

@@ -1,0 +1,46 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace rillmark::log {
+namespace {
+std::mutex mutex;
+Sink sink;
+bool quiet = false;
+LogCapture* capture = nullptr;
+}  // namespace
+
+void write(std::string_view line) {
+  std::lock_guard lock(mutex);
+  std::string text(line);
+  if (capture) capture->lines_.push_back(text);
+  if (sink) sink(text);
+  if (!quiet && !capture) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void setSink(Sink s) {
+  std::lock_guard lock(mutex);
+  sink = std::move(s);
+}
+
+void setQuiet(bool q) { quiet = q; }
+
+LogCapture::LogCapture() {
+  std::lock_guard lock(mutex);
+  previous_ = capture;
+  capture = this;
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(mutex);
+  capture = previous_;
+}
+
+bool LogCapture::contains(std::string_view part) const {
+  for (const auto& l : lines_)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace rillmark::log

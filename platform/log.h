@@ -1,0 +1,36 @@
+#pragma once
+// The one diagnostic log: plain lines for developers, never shown to the player.
+// Tests capture lines with LogCapture.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rillmark::log {
+
+void write(std::string_view line);
+
+// Where lines go besides stderr; empty restores the default.
+using Sink = std::function<void(const std::string&)>;
+void setSink(Sink sink);
+// Silences stderr output (tools whose stdout/stderr must stay clean).
+void setQuiet(bool quiet);
+
+// Collects every line written while it lives.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool contains(std::string_view part) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  friend void write(std::string_view line);
+  std::vector<std::string> lines_;
+  LogCapture* previous_;
+};
+
+}  // namespace rillmark::log

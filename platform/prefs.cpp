@@ -1,0 +1,260 @@
+#include "platform/prefs.h"
+
+#include <simdjson.h>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/log.h"
+
+// The file is one JSON object, one member per key:
+//   {"volume": {"i": 80}, "name": {"s": "Ann"}, "raw": {"b": "ff00"}}
+// "b" holds hex for string values that are not valid UTF-8, which JSON cannot
+// carry as text.
+
+namespace rillmark {
+namespace {
+
+using Stored = std::variant<int, std::string>;
+using Values = std::map<std::string, Stored, std::less<>>;
+
+struct Store {
+  std::string path;
+  bool attached = false;  // open() was called
+  bool canSave = false;   // false when an existing file must not be replaced
+  bool dirty = false;
+  Values values;
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+bool validUtf8(std::string_view s) { return simdjson::validate_utf8(s.data(), s.size()); }
+
+void appendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+          out += escaped;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string toHex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> fromHex(std::string_view hex) {
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += char(hi * 16 + lo);
+  }
+  return out;
+}
+
+std::string encode(const Values& values) {
+  std::string out = "{";
+  const char* separator = "\n";
+  for (const auto& [key, value] : values) {
+    out += separator;
+    separator = ",\n";
+    appendQuoted(out, key);
+    if (const int* i = std::get_if<int>(&value)) {
+      out += ": {\"i\": " + std::to_string(*i) + "}";
+    } else {
+      const auto& s = std::get<std::string>(value);
+      if (validUtf8(s)) {
+        out += ": {\"s\": ";
+        appendQuoted(out, s);
+      } else {
+        out += ": {\"b\": \"" + toHex(s) + "\"";
+      }
+      out += "}";
+    }
+  }
+  out += "\n}\n";
+  return out;
+}
+
+std::optional<Stored> decodeEntry(const json::Value& entry) {
+  const auto names = entry.memberNames();
+  if (names.size() != 1) return std::nullopt;
+  const json::Value& v = *entry.member(names[0]);
+  if (names[0] == "i" && v.isNumber()) {
+    if (auto i = json::parseInt32(v.text())) return Stored(*i);
+  } else if (names[0] == "s" && v.isString()) {
+    return Stored(std::string(v.text()));
+  } else if (names[0] == "b" && v.isString()) {
+    if (auto bytes = fromHex(v.text())) return Stored(std::move(*bytes));
+  }
+  return std::nullopt;
+}
+
+// Any entry it does not understand makes the whole file unusable: guessing
+// could silently lose values on the next save.
+std::optional<Values> decode(std::string_view text) {
+  auto doc = json::parse(text);
+  if (!doc || !doc->isObject()) return std::nullopt;
+  Values values;
+  for (const auto& key : doc->memberNames()) {
+    auto value = decodeEntry(*doc->member(key));
+    if (!value) return std::nullopt;
+    values.emplace(key, std::move(*value));
+  }
+  return values;
+}
+
+void moveAside(Store& s) {
+  const std::string base = s.path + ".damaged-" + std::to_string(std::time(nullptr));
+  std::string target = base;
+  for (int n = 2; files::exists(target); ++n) target = base + "-" + std::to_string(n);
+  if (files::moveFile(s.path, target)) {
+    log::write("prefs: '" + s.path + "' is damaged; moved it to '" + target +
+               "' and starting empty");
+  } else {
+    s.canSave = false;
+    log::write("prefs: '" + s.path + "' is damaged and could not be moved aside; " +
+               "it will not be saved over");
+  }
+}
+
+void put(std::string_view key, Stored value) {
+  if (!validUtf8(key)) {
+    log::write("prefs: ignoring a key that is not valid UTF-8");
+    return;
+  }
+  Store& s = store();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) {
+    s.values.emplace(std::string(key), std::move(value));
+  } else if (it->second != value) {
+    it->second = std::move(value);
+  } else {
+    return;
+  }
+  s.dirty = true;
+}
+
+}  // namespace
+
+void Prefs::open(std::string filePath) {
+  close();
+  Store& s = store();
+  s.path = std::move(filePath);
+  s.attached = true;
+  s.canSave = true;
+  if (!files::exists(s.path)) return;
+  auto bytes = files::readAll(s.path);
+  if (!bytes) {
+    s.canSave = false;
+    log::write("prefs: '" + s.path + "' is unreadable; it will not be saved over");
+    return;
+  }
+  if (auto values = decode(*bytes)) {
+    s.values = std::move(*values);
+  } else {
+    moveAside(s);
+  }
+}
+
+void Prefs::close() {
+  Store& s = store();
+  if (s.attached && s.dirty) save();
+  s = Store();
+}
+
+std::string Prefs::path() { return store().path; }
+
+int Prefs::getInt(std::string_view key, int absent) {
+  auto& values = store().values;
+  auto it = values.find(key);
+  if (it == values.end()) return absent;
+  const int* i = std::get_if<int>(&it->second);
+  return i ? *i : absent;
+}
+
+void Prefs::setInt(std::string_view key, int value) { put(key, value); }
+
+std::string Prefs::getString(std::string_view key, std::string absent) {
+  auto& values = store().values;
+  auto it = values.find(key);
+  if (it == values.end()) return absent;
+  const std::string* str = std::get_if<std::string>(&it->second);
+  return str ? *str : absent;
+}
+
+void Prefs::setString(std::string_view key, std::string value) { put(key, std::move(value)); }
+
+bool Prefs::hasKey(std::string_view key) { return store().values.count(key) != 0; }
+
+void Prefs::deleteKey(std::string_view key) {
+  Store& s = store();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return;
+  s.values.erase(it);
+  s.dirty = true;
+}
+
+void Prefs::deleteAll() {
+  Store& s = store();
+  if (s.values.empty()) return;
+  s.values.clear();
+  s.dirty = true;
+}
+
+bool Prefs::save() {
+  Store& s = store();
+  if (!s.attached) {
+    log::write("prefs: no store is open; values are kept in memory only");
+    return false;
+  }
+  if (!s.canSave) {
+    log::write("prefs: not saving over '" + s.path + "'; values are kept in memory only");
+    return false;
+  }
+  if (!files::writeAllBytes(s.path, encode(s.values))) return false;
+  s.dirty = false;
+  return true;
+}
+
+bool Prefs::hasUnsavedChanges() { return store().dirty; }
+
+}  // namespace rillmark

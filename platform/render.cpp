@@ -1,0 +1,85 @@
+#include "platform/render.h"
+
+#include "platform/engine.h"
+
+namespace rillmark {
+
+mat4 Camera::view() const {
+  // World to camera, turned so the camera's +z becomes the -z that glm projects.
+  const GameObject* o = gameObject();
+  const mat4 world = glm::translate(mat4(1), o->position()) * glm::mat4_cast(o->rotation());
+  return glm::scale(mat4(1), vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+mat4 Camera::projection(vec2 screen) const {
+  const float aspect = screen.y > 0 ? screen.x / screen.y : 1;
+  if (orthographic) {
+    const float h = orthographicSize;
+    return glm::ortho(-h * aspect, h * aspect, -h, h, nearClip, farClip);
+  }
+  return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+std::optional<vec3> Camera::worldToScreen(vec3 world, vec2 screen) const {
+  const vec4 clip = projection(screen) * view() * vec4(world, 1);
+  if (clip.w <= 1e-6f) return std::nullopt;
+  const vec3 ndc = vec3(clip) / clip.w;
+  return vec3((ndc.x + 1) * 0.5f * screen.x, (1 - ndc.y) * 0.5f * screen.y, (ndc.z + 1) * 0.5f);
+}
+
+Ray Camera::screenPointToRay(vec2 pixel, vec2 screen) const {
+  const vec2 ndc((pixel.x / screen.x) * 2 - 1, 1 - (pixel.y / screen.y) * 2);
+  const mat4 inv = glm::inverse(projection(screen) * view());
+  vec4 a = inv * vec4(ndc, -1, 1);
+  vec4 b = inv * vec4(ndc, 1, 1);
+  const vec3 pa = vec3(a) / a.w;
+  const vec3 pb = vec3(b) / b.w;
+  return {pa, glm::normalize(pb - pa)};
+}
+
+Camera* Camera::main(Engine& engine) {
+  Camera* best = nullptr;
+  engine.root().visit([&](GameObject& o) {
+    if (o.destroying()) return;
+    for (auto* c : o.getComponents<Camera>())
+      if (c->isActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
+  });
+  return best;
+}
+
+mat4 Canvas::toScreen(vec2 screen) {
+  return glm::scale(glm::translate(mat4(1), vec3(screen.x / 2, screen.y / 2, 0)), vec3(1, -1, 1));
+}
+
+float Material::getFloat(const std::string& name, float absent) const {
+  auto it = floats_.find(name);
+  return it == floats_.end() ? absent : it->second;
+}
+
+Canvas* canvasOf(const GameObject& obj) {
+  for (const GameObject* o = &obj; o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+std::array<vec2, 4> uiCorners(const GameObject& obj, vec2 size, vec2 pivot, vec2 screen) {
+  const mat4 m = Canvas::toScreen(screen) * obj.localToWorld();
+  const float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
+  const float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
+  auto p = [&](float x, float y) { return vec2(m * vec4(x, y, 0, 1)); };
+  return {p(x0, y0), p(x1, y0), p(x1, y1), p(x0, y1)};
+}
+
+bool pointInQuad(vec2 p, const std::array<vec2, 4>& q) {
+  // Same side of all four edges, whichever way the quad winds.
+  int pos = 0, neg = 0;
+  for (int i = 0; i < 4; ++i) {
+    const vec2 a = q[size_t(i)], b = q[size_t((i + 1) % 4)];
+    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (cross > 0) ++pos;
+    if (cross < 0) ++neg;
+  }
+  return pos == 0 || neg == 0;
+}
+
+}  // namespace rillmark

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace fs = std::filesystem;
+using rillmark::Prefs;
+using rillmark::log::LogCapture;
+
+namespace {
+
+std::string readRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeRaw(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int n = 0;
+    dir_ = fs::temp_directory_path() /
+           ("rillmark-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::create_directories(dir_);
+    Prefs::close();
+  }
+  void TearDown() override {
+    Prefs::close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+  std::map<std::string, std::string> contents() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      out[e.path().filename().string()] = readRaw(e.path().string());
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+const std::map<std::string, int> kInts = {
+    {"zero", 0}, {"min", INT_MIN}, {"max", INT_MAX}, {"neg", -1}, {"with \"quotes\"", 42}};
+
+const std::map<std::string, std::string> kStrings = {
+    {"empty", ""},
+    {"quotes", "say \"hi\" \\ back\\slash \\u0041"},
+    {"control", std::string("\x01\x1f\x7f\n\r\t\b\f", 8)},
+    {"nul", std::string("a\0b", 3)},
+    {"utf8", "caf\xC3\xA9 \xF0\x9F\x8C\x8A \xE2\x80\xA8"},
+    {"not utf8", "\xFF\xFE\xC3"},
+    {"looks like json", R"({"i": 1})"},
+    {"k\xC3\xA9y\n\"", "unusual key"},
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, ValuesSurviveCloseAndReopen) {
+  Prefs::open(file("prefs.json"));
+  for (const auto& [k, v] : kInts) Prefs::setInt(k, v);
+  for (const auto& [k, v] : kStrings) Prefs::setString(k, v);
+  ASSERT_TRUE(Prefs::save());
+  Prefs::close();
+  EXPECT_FALSE(Prefs::hasKey("zero"));
+
+  auto doc = rillmark::json::parse(readRaw(file("prefs.json")));
+  ASSERT_TRUE(doc && doc->isObject()) << readRaw(file("prefs.json"));
+
+  Prefs::open(file("prefs.json"));
+  EXPECT_EQ(Prefs::path(), file("prefs.json"));
+  for (const auto& [k, v] : kInts) EXPECT_EQ(Prefs::getInt(k, 7), v) << k;
+  for (const auto& [k, v] : kStrings) EXPECT_EQ(Prefs::getString(k, "absent"), v) << k;
+  EXPECT_FALSE(Prefs::hasUnsavedChanges());
+}
+
+TEST_F(PrefsTest, MissingKeysGiveEachReadersAbsentValue) {
+  auto check = [](const char* when) {
+    EXPECT_EQ(Prefs::getInt("missing", 7), 7) << when;
+    EXPECT_EQ(Prefs::getInt("missing", -3), -3) << when;
+    EXPECT_EQ(Prefs::getString("missing", "fallback"), "fallback") << when;
+    EXPECT_EQ(Prefs::getString("missing", ""), "") << when;
+    EXPECT_FALSE(Prefs::hasKey("missing")) << when;
+  };
+  check("before open");
+  Prefs::open(file("absent.json"));
+  check("on a new store");
+  Prefs::setInt("missing", 1);
+  Prefs::deleteKey("missing");
+  check("after delete");
+}
+
+TEST_F(PrefsTest, ReadingTheOtherTypeGivesTheAbsentValue) {
+  Prefs::open(file("prefs.json"));
+  Prefs::setString("number-like", "12");
+  Prefs::setInt("changes", 5);
+  Prefs::setString("changes", "now text");
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(Prefs::getInt("number-like", -1), -1);
+    EXPECT_EQ(Prefs::getString("number-like", "x"), "12");
+    EXPECT_EQ(Prefs::getInt("changes", -1), -1);
+    EXPECT_EQ(Prefs::getString("changes", "x"), "now text");
+    Prefs::close();
+    Prefs::open(file("prefs.json"));
+  }
+  Prefs::setInt("changes", 9);
+  EXPECT_EQ(Prefs::getString("changes", "x"), "x");
+  EXPECT_EQ(Prefs::getInt("changes", -1), 9);
+}
+
+TEST_F(PrefsTest, CloseWritesUnsavedChanges) {
+  Prefs::open(file("prefs.json"));
+  Prefs::setInt("level", 3);
+  Prefs::setString("name", "Ann");
+  ASSERT_TRUE(Prefs::save());
+  EXPECT_FALSE(Prefs::hasUnsavedChanges());
+  Prefs::setInt("level", 4);
+  Prefs::deleteKey("name");
+  EXPECT_TRUE(Prefs::hasUnsavedChanges());
+  Prefs::close();
+
+  Prefs::open(file("prefs.json"));
+  EXPECT_EQ(Prefs::getInt("level", 0), 4);
+  EXPECT_FALSE(Prefs::hasKey("name"));
+  Prefs::deleteAll();
+  EXPECT_TRUE(Prefs::hasUnsavedChanges());
+  Prefs::close();
+  Prefs::open(file("prefs.json"));
+  EXPECT_FALSE(Prefs::hasKey("level"));
+}
+
+TEST_F(PrefsTest, DamagedStoreIsMovedAsideNeverOverwritten) {
+  const std::string path = file("prefs.json");
+  const std::string damaged[] = {
+      "{not json",
+      "",
+      "[1, 2]",
+      R"({"a": 5})",
+      R"({"a": {"i": 1.5}})",
+      R"({"a": {"i": 2147483648}})",
+      R"({"a": {"s": 1}})",
+      R"({"a": {"i": 1, "s": "x"}})",
+      R"({"a": {"b": "f"}})",
+      R"({"ok": {"i": 1}, "bad": {}})",
+  };
+  std::multiset<std::string> expectedAside;
+  for (const std::string& bytes : damaged) {
+    writeRaw(path, bytes);
+    LogCapture cap;
+    Prefs::open(path);
+    EXPECT_FALSE(Prefs::hasKey("a")) << bytes;
+    EXPECT_FALSE(Prefs::hasKey("ok")) << bytes;
+    EXPECT_FALSE(fs::exists(path)) << bytes;
+    ASSERT_EQ(cap.lines().size(), 1u) << bytes;
+    EXPECT_TRUE(cap.contains(path)) << cap.lines()[0];
+    EXPECT_TRUE(cap.contains(path + ".damaged-")) << cap.lines()[0];
+    expectedAside.insert(bytes);
+
+    Prefs::setInt("fresh", 1);
+    ASSERT_TRUE(Prefs::save()) << bytes;
+    Prefs::close();
+  }
+
+  // Every damaged version is still there, byte for byte, under its own name.
+  std::multiset<std::string> aside;
+  for (const auto& [name, bytes] : contents())
+    if (name.rfind("prefs.json.damaged-", 0) == 0) aside.insert(bytes);
+  EXPECT_EQ(aside, expectedAside);
+  Prefs::open(path);
+  EXPECT_EQ(Prefs::getInt("fresh", 0), 1);
+}
+
+TEST_F(PrefsTest, UnreadableStoreIsNotSavedOver) {
+  fs::create_directory(file("prefs.json"));
+  writeRaw(file("prefs.json/keep"), "kept");
+  LogCapture cap;
+  Prefs::open(file("prefs.json"));
+  Prefs::setInt("a", 1);
+  EXPECT_FALSE(Prefs::save());
+  EXPECT_EQ(Prefs::getInt("a", 0), 1);
+  EXPECT_EQ(readRaw(file("prefs.json/keep")), "kept");
+  EXPECT_TRUE(cap.contains(file("prefs.json")));
+  Prefs::close();
+}
+
+TEST_F(PrefsTest, SaveIsAtomicAndFailureKeepsValuesInMemory) {
+  Prefs::open(file("prefs.json"));
+  for (int i = 0; i < 5; ++i) {
+    Prefs::setInt("count", i);
+    ASSERT_TRUE(Prefs::save());
+  }
+  EXPECT_EQ(contents().size(), 1u) << "no temporary files left behind";
+
+  // The temporary file beside this name is too long to create, so the write
+  // fails after the store was read.
+  const std::string longPath = file(std::string(250, 'p'));
+  const std::string old = R"({"v": {"i": 1}})";
+  writeRaw(longPath, old);
+  Prefs::open(longPath);
+  Prefs::setInt("v", 2);
+  LogCapture cap;
+  EXPECT_FALSE(Prefs::save());
+  EXPECT_TRUE(cap.contains(longPath));
+  EXPECT_EQ(readRaw(longPath), old);
+  EXPECT_EQ(Prefs::getInt("v", 0), 2);
+  EXPECT_TRUE(Prefs::hasUnsavedChanges());
+  EXPECT_EQ(contents().size(), 2u);
+  Prefs::close();
+}
+
+TEST_F(PrefsTest, SaveSucceedsOnceItsFolderExists) {
+  const std::string path = file("later/prefs.json");
+  Prefs::open(path);
+  Prefs::setString("name", "Bo");
+  {
+    LogCapture cap;
+    EXPECT_FALSE(Prefs::save());
+    EXPECT_TRUE(cap.contains(path));
+  }
+  EXPECT_EQ(Prefs::getString("name", ""), "Bo");
+  fs::create_directory(file("later"));
+  EXPECT_TRUE(Prefs::save());
+  EXPECT_FALSE(Prefs::hasUnsavedChanges());
+}
+
+TEST_F(PrefsTest, BeforeOpenValuesStayInMemory) {
+  Prefs::setInt("volume", 80);
+  EXPECT_EQ(Prefs::getInt("volume", 0), 80);
+  LogCapture cap;
+  EXPECT_FALSE(Prefs::save());
+  EXPECT_EQ(cap.lines().size(), 1u);
+  EXPECT_TRUE(contents().empty());
+}

@@ -25,6 +25,13 @@ std::optional<KeyCode> keyByName(const std::string& raw) {
   return std::nullopt;
 }
 
+namespace {
+ScriptEvent ev(ScriptEvent::Kind kind, long frame, vec2 point = {0, 0}) {
+  ScriptEvent e{kind, frame, point, 0, KeyCode::None, {}};
+  return e;
+}
+}  // namespace
+
 std::optional<Script> parseScript(const std::string& text, std::string& error) {
   Script s;
   long cursor = 0;
@@ -54,32 +61,32 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       cursor += n;
     } else if (cmd == "click") {
       if (!point()) return fail("click needs X Y");
-      add({ScriptEvent::Move, cursor, {x, y}});
-      add({ScriptEvent::Press, cursor, {x, y}});
-      add({ScriptEvent::Release, cursor + 1, {x, y}});
+      add(ev(ScriptEvent::Move, cursor, {x, y}));
+      add(ev(ScriptEvent::Press, cursor, {x, y}));
+      add(ev(ScriptEvent::Release, cursor + 1, {x, y}));
       cursor += 2;
     } else if (cmd == "press" || cmd == "release" || cmd == "move") {
       if (!point()) return fail(cmd + " needs X Y");
-      add({ScriptEvent::Move, cursor, {x, y}});
-      if (cmd != "move") add({cmd == "press" ? ScriptEvent::Press : ScriptEvent::Release, cursor, {x, y}});
+      add(ev(ScriptEvent::Move, cursor, {x, y}));
+      if (cmd != "move") add(ev(cmd == "press" ? ScriptEvent::Press : ScriptEvent::Release, cursor, {x, y}));
       cursor += 1;
     } else if (cmd == "drag") {
       float x2, y2, sec = 0.3f;
       if (!point() || !(in >> x2 >> y2)) return fail("drag needs X1 Y1 X2 Y2 [S]");
       in >> sec;
       const long steps = std::max(1L, std::lround(sec * 60));
-      add({ScriptEvent::Move, cursor, {x, y}});
-      add({ScriptEvent::Press, cursor, {x, y}});
+      add(ev(ScriptEvent::Move, cursor, {x, y}));
+      add(ev(ScriptEvent::Press, cursor, {x, y}));
       for (long i = 1; i <= steps; ++i) {
         const float t = float(i) / float(steps);
-        add({ScriptEvent::Move, cursor + i, {x + (x2 - x) * t, y + (y2 - y) * t}});
+        add(ev(ScriptEvent::Move, cursor + i, {x + (x2 - x) * t, y + (y2 - y) * t}));
       }
-      add({ScriptEvent::Release, cursor + steps + 1, {x2, y2}});
+      add(ev(ScriptEvent::Release, cursor + steps + 1, {x2, y2}));
       cursor += steps + 2;
     } else if (cmd == "scroll") {
       float n;
       if (!(in >> n)) return fail("scroll needs an amount");
-      ScriptEvent e{ScriptEvent::Scroll, cursor};
+      ScriptEvent e = ev(ScriptEvent::Scroll, cursor);
       e.amount = n;
       add(e);
       cursor += 1;
@@ -89,12 +96,12 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       auto k = keyByName(name);
       if (!k) return fail("unknown key '" + name + "'");
       if (cmd != "keyup") {
-        ScriptEvent e{ScriptEvent::KeyDown, cursor};
+        ScriptEvent e = ev(ScriptEvent::KeyDown, cursor);
         e.key = *k;
         add(e);
       }
       if (cmd != "keydown") {
-        ScriptEvent e{ScriptEvent::KeyUp, cursor + (cmd == "key" ? 1 : 0)};
+        ScriptEvent e = ev(ScriptEvent::KeyUp, cursor + (cmd == "key" ? 1 : 0));
         e.key = *k;
         add(e);
       }
@@ -103,7 +110,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       std::string rest;
       std::getline(in, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      ScriptEvent e{ScriptEvent::Type, cursor};
+      ScriptEvent e = ev(ScriptEvent::Type, cursor);
       e.text = rest;
       add(e);
       cursor += 1;
@@ -111,11 +118,11 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       std::string path;
       if (!(in >> path)) return fail("screenshot needs a file");
       // Taken after the frame before it has been drawn.
-      ScriptEvent e{ScriptEvent::Screenshot, std::max(0L, cursor - 1)};
+      ScriptEvent e = ev(ScriptEvent::Screenshot, std::max(0L, cursor - 1));
       e.text = path;
       add(e);
     } else if (cmd == "quit") {
-      add({ScriptEvent::Quit, cursor});
+      add(ev(ScriptEvent::Quit, cursor));
     } else {
       return fail("unknown command '" + cmd + "'");
     }

@@ -1,0 +1,102 @@
+#pragma once
+// The play controller: builds the board of the chosen level, spreads water and
+// pollution after every turn, and watches for the level being finished.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/physics.h"
+
+namespace rillmark {
+
+class AudioSource;
+class Soil;
+
+class GameScript : public Behaviour<GameScript> {
+ public:
+  // Shared across scenes.
+  static GameScript* instance;
+  static int selectedLevel;
+  static bool isGameOver;
+  static bool isComplete;
+  static bool hasRotateCount;
+  static bool hasTimeRequire;
+  static int rotateCount;
+  static int timeRequire;
+
+  // Board (set with the scene).
+  std::vector<GameObject*> soilTemplates;
+  GameObject* parentObject = nullptr;
+  std::vector<GameObject*> soilList;
+  std::vector<GameObject*> soils_;
+  std::array<GameObject*, 10> endobj{};
+  bool isFinish = false;
+  bool stopFan = true;
+  int sproutCount = 0;
+  int num = 0;
+  GameObject* last_ob = nullptr;
+
+  // Turning sound.
+  AudioSource* rot_move = nullptr;
+  std::string rot_sound;
+
+  void start() override;
+  void lateUpdate() override;
+  void onDestroy() override;
+
+  // Level table accessors (the level is the 0-based level number).
+  int getSoilID(int level, int i) const;
+  int getSoilRotation(int level, int i) const;
+  int getPurifierID(int level, int pos) const;
+  int getPolutionID(int level, int pos) const;
+  bool isEndSoil(int level, int i) const;
+  bool soilHasWater(int level, int i) const;
+  bool soilHasPurifier(int level, int i) const;
+  bool soilHasPolution(int level, int i) const;
+  int getTurn(int level) const;
+  int getTime(int level) const;
+
+  // Board.
+  void initLevel(int level);
+  GameObject* getSoilTemplateById(int id) const;
+  static void setSoilRotation(int rotation, GameObject* soilObj);
+  static int getI(int i) { return i / 5; }
+  static int getJ(int i) { return i % 5; }
+  static vec3 cellPosition(int i);
+
+  // Water.
+  void checkconnection();
+  void what_if();
+  void checkWater(int i);
+  void checkWaterInDoor(int i);
+  void resetWater(int i);
+  int countSprout() const;
+  int countFreshSprout() const;
+
+  // Pollution.
+  void setPolutionColor(GameObject* soilObj, int level, int i);
+  void transferPollution(Soil& source, int exitOpening, Soil& receiver, int entryOpening);
+  void resetDirty(int i);
+  void setDirtyColor(GameObject* soilObj);
+
+  // Play flow.
+  void completeGame();
+  void clicked_hexa();
+
+  Soil* soilAt(int i) const;
+
+ private:
+  void sweep();
+  void beginEvaluation();
+  const std::vector<Bounds>& openingBounds(int i);
+  struct CachedBounds {
+    bool valid = false;
+    std::vector<Bounds> bounds;
+  };
+  std::vector<CachedBounds> boundsCache_;
+  bool evaluating_ = false;
+  bool reportedProblems_ = false;
+};
+
+}  // namespace rillmark

@@ -1,0 +1,100 @@
+#include "core/map_handler.h"
+
+#include "core/level_check.h"
+#include "core/tile_templates.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace rillmark {
+
+std::vector<std::optional<json::Value>> MapHandler::jsonMapList;
+std::vector<std::optional<std::string>> MapHandler::section1LevelList;
+std::vector<std::optional<std::string>> MapHandler::section1LevelListText;
+std::vector<std::optional<std::string>> MapHandler::currentLevelList;
+std::vector<std::optional<std::string>> MapHandler::currentLevelListText;
+std::optional<std::string> MapHandler::mytxtData;
+std::optional<std::string> MapHandler::mytxtDataText;
+
+std::string MapHandler::readTextFile(const std::string& filePath) {
+  return files::readTextJoined(filePath).value_or(std::string());
+}
+
+void MapHandler::buildTable() {
+  const std::string folder = files::persistentDataPath();
+  log::write(folder);
+  section1LevelList.assign(kLevelCount, std::nullopt);
+  section1LevelListText.assign(kLevelCount, std::nullopt);
+  for (int k = 0; k < kLevelCount; ++k) {
+    const std::string n = std::to_string(k + 1);
+    const std::string stored = folder + "/lv1_" + n + ".txt";
+    if (files::exists(stored)) {
+      auto text = files::readTextJoined(stored);
+      mytxtDataText = text;
+      // A damaged download must not shadow the built-in level for good.
+      if (text) {
+        auto problems = checkLevelText(*text, tileTemplateCount());
+        if (problems.empty()) {
+          section1LevelListText[size_t(k)] = std::move(text);
+          continue;
+        }
+        log::write("level " + n + ": stored file " + stored + " is not usable (" +
+                   describe(problems.front()) + "); using the built-in level");
+      }
+    }
+    auto builtIn = resources::load("Level/lv1_" + n);
+    mytxtData = builtIn ? std::optional<std::string>(std::string(*builtIn)) : std::nullopt;
+    if (builtIn) section1LevelList[size_t(k)] = std::string(*builtIn);
+  }
+  currentLevelList = section1LevelList;
+  currentLevelListText = section1LevelListText;
+  jsonMapList.assign(currentLevelList.size(), std::nullopt);
+  for (int k = 0; k < kLevelCount; ++k) {
+    const auto& text = currentLevelList[size_t(k)] ? currentLevelList[size_t(k)]
+                                                   : currentLevelListText[size_t(k)];
+    if (!text) {
+      log::write("level " + std::to_string(k + 1) + ": no document");
+      continue;
+    }
+    std::string error;
+    jsonMapList[size_t(k)] = json::parse(*text, &error);
+    if (!jsonMapList[size_t(k)])
+      log::write("level " + std::to_string(k + 1) + ": not valid JSON: " + error);
+  }
+}
+
+namespace level {
+
+const json::Value* document(int lv) {
+  if (lv < 0 || size_t(lv) >= MapHandler::jsonMapList.size()) return nullptr;
+  const auto& d = MapHandler::jsonMapList[size_t(lv)];
+  return d ? &*d : nullptr;
+}
+
+const json::Value* cell(int lv, int i) {
+  const json::Value* d = document(lv);
+  const json::Value* list = d ? d->member("soilList") : nullptr;
+  return list ? list->at(size_t(i)) : nullptr;
+}
+
+std::optional<int> cellInt(int lv, int i, const char* member) {
+  const json::Value* c = cell(lv, i);
+  const json::Value* v = c ? c->member(member) : nullptr;
+  return v ? json::parseInt32(v->text()) : std::nullopt;
+}
+
+bool cellBool(int lv, int i, const char* member) {
+  const json::Value* c = cell(lv, i);
+  const json::Value* v = c ? c->member(member) : nullptr;
+  return v && v->text() == "true";
+}
+
+int docInt(int lv, const char* member) {
+  const json::Value* d = document(lv);
+  const json::Value* v = d ? d->member(member) : nullptr;
+  if (!v) return 0;
+  return json::parseInt32(v->text()).value_or(0);
+}
+
+}  // namespace level
+}  // namespace rillmark

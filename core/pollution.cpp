@@ -1,0 +1,89 @@
+// Pollution, purification and fans: the colour water carries from tile to tile.
+#include "core/game_script.h"
+#include "core/soil.h"
+#include "platform/render.h"
+
+namespace rillmark {
+namespace {
+
+const char* pumpSprite(int id) {
+  switch (id) {
+    case 1: return "dirty-pump-black";
+    case 2: return "dirty-pump-red";
+    case 3: return "dirty-pump-yellow";
+    case 4: case 5: return "dirty-pump-green";
+    default: return nullptr;
+  }
+}
+
+const char* dirtSprite(int id) {
+  switch (id) {
+    case 1: return "dirty-black";
+    case 2: return "dirty-red";
+    case 3: return "dirty-yellow";
+    case 4: return "dirty-green";
+    default: return nullptr;
+  }
+}
+
+GameObject* mark(Soil& s, int opening) {
+  return s.dirty ? s.dirty->find("dirty" + std::to_string(opening)) : nullptr;
+}
+
+bool markShown(Soil& s, int opening) {
+  GameObject* m = mark(s, opening);
+  return m && m->activeSelf();
+}
+
+void showAllMarks(Soil& s, bool on) {
+  for (size_t i = 0; s.dirty && i < s.dirty->childCount(); ++i) s.dirty->child(i)->setActive(on);
+}
+
+}  // namespace
+
+void GameScript::setPolutionColor(GameObject* soilObj, int lv, int i) {
+  Soil* s = soilObj->getComponent<Soil>();
+  const char* sprite = pumpSprite(getPolutionID(lv, i));
+  if (!s || !s->polution || !sprite) return;
+  if (auto* img = s->polution->getComponent<Image>()) img->sprite = sprite;
+}
+
+void GameScript::transferPollution(Soil& S, int a, Soil& N, int b) {
+  // P1: water entering a pump stays clean in its entry arm only.
+  if (N.hasPolution && N.dirty) {
+    showAllMarks(N, true);
+    if (GameObject* m = mark(N, b)) m->setActive(false);
+  }
+  // P2: dirty water leaving through a dirty arm carries its colour.
+  if (S.polutionID != 0 && markShown(S, a)) N.setPolutionID(S.polutionID);
+  // P3: a matching purifier (or a water purifier) shows dirt in its entry arm only.
+  if (((N.hasPurifier && N.purifierID == S.polutionID) || (N.purifierID == 5 && S.polutionID != 0)) && N.dirty) {
+    showAllMarks(N, false);
+    if (GameObject* m = mark(N, b)) m->setActive(true);
+  }
+  // P4: a purifier's clean arm gives clean water.
+  if (S.hasPurifier && !markShown(S, a)) N.setPolutionID(0);
+}
+
+void GameScript::resetDirty(int i) {
+  Soil* s = soilAt(i);
+  if (!s || s->polutionID < 1) return;
+  if (!s->hasPolution) {
+    s->setPolutionID(0);
+  } else if (s->dirty) {
+    showAllMarks(*s, false);
+  }
+}
+
+void GameScript::setDirtyColor(GameObject* soilObj) {
+  Soil* s = soilObj ? soilObj->getComponent<Soil>() : nullptr;
+  if (!s || !s->dirty || s->polutionID < 1 || s->polutionID > 4) return;
+  const char* sprite = dirtSprite(s->polutionID);
+  for (size_t m = 0; m < s->dirty->childCount(); ++m) {
+    GameObject* markObj = s->dirty->child(m);
+    for (size_t k = 0; k < markObj->childCount(); ++k)
+      if (auto* img = markObj->child(k)->getComponent<Image>()) img->sprite = sprite;
+  }
+}
+
+}  // namespace rillmark

@@ -1,0 +1,230 @@
+#include "core/soil.h"
+
+#include "core/game_script.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "presentation/fill_water.h"
+
+namespace rillmark {
+namespace {
+
+void setActive(GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+GameObject* childOf(GameObject* o, size_t i) { return o ? o->child(i) : nullptr; }
+
+// fountain_end: child 0 holds the first effect as its child 0; child 1 is the second.
+void showEndEffects(GameObject* fountainEnd, bool on) {
+  setActive(childOf(childOf(fountainEnd, 0), 0), on);
+  setActive(childOf(fountainEnd, 1), on);
+}
+
+}  // namespace
+
+void Soil::remap(const RefMap& m) {
+  m(hasWaterImg);
+  m(noWaterImg);
+  m(sproutImg);
+  m(polution);
+  m(purifier);
+  m(dirty);
+  m(fan);
+  m(collisionCheck);
+  for (auto*& c : collider_length) m(c);
+  m(inner_surface_water);
+  m(props);
+  m(fountain_start);
+  m(fountain_end);
+  m(G_rays);
+  m(hexa_props);
+}
+
+std::vector<BoxCollider*> Soil::openings() const {
+  return collisionCheck ? collisionCheck->getComponents<BoxCollider>() : std::vector<BoxCollider*>{};
+}
+
+bool Soil::anyDirtShown() const {
+  if (!dirty) return false;
+  for (size_t i = 0; i < dirty->childCount(); ++i)
+    if (dirty->child(i)->activeSelf()) return true;
+  return false;
+}
+
+void Soil::onEnable() {
+  if (collisionCheck) collider_length = openings();
+}
+
+void Soil::start() {
+  if (G_rays) G_rays->setActive(false);
+}
+
+void Soil::showExtras(bool wet) {
+  setActive(noWaterImg ? noWaterImg->find("extra") : nullptr, !wet);
+  setActive(hasWaterImg ? hasWaterImg->find("extra") : nullptr, wet);
+}
+
+void Soil::setHasWater(bool value) {
+  hasWater = value;
+  if (!hasWaterImg) return;
+  auto* fill = inner_surface_water ? inner_surface_water->getComponent<FillWater>() : nullptr;
+  if (value) {
+    setActive(inner_surface_water, true);
+    if (isEnd) showEndEffects(fountain_end, true);
+    if (fill) fill->scale_up_water();
+    if (isEnd && polutionID == 0 && sproutImg) {
+      setActive(sproutImg->find("dry"), false);
+      setActive(sproutImg->find("fresh"), true);
+    }
+    if (hasPolution) {
+      showExtras(true);
+      rotatePolution();
+    }
+    if (hasPurifier) {
+      showExtras(true);
+      if (purifierID == 5 || purifierID == polutionID) rotatePurifier();
+    }
+    if (soilID == 14) rotateFan();
+    if (soilID == 0 && !isEnd) {
+      setActive(fountain_start, true);
+      setActive(props, true);
+    }
+  } else {
+    if (fill) fill->scale_down_water();
+    if (isEnd) {
+      if (sproutImg) {
+        setActive(sproutImg->find("dry"), true);
+        setActive(sproutImg->find("fresh"), false);
+      }
+      showEndEffects(fountain_end, false);
+    }
+    if (hasPolution) {
+      showExtras(false);
+      if (!anyDirtShown()) stopRotatePolution();
+    }
+    if (hasPurifier) {
+      showExtras(false);
+      if (!anyDirtShown()) stopRotatePurifier();
+    }
+  }
+}
+
+void Soil::setIsEnd(bool value) {
+  isEnd = value;
+  setActive(sproutImg, value);
+}
+
+void Soil::setHasPurifier(bool value) {
+  hasPurifier = value;
+  setActive(purifier, value);
+}
+
+void Soil::setHasPolution(bool value) {
+  hasPolution = value;
+  setActive(polution, value);
+}
+
+void Soil::setPolutionID(int value) {
+  polutionID = value;
+  if (value != 0) {
+    if (isEnd && sproutImg) {
+      setActive(sproutImg->find("dry"), true);
+      setActive(sproutImg->find("fresh"), false);
+    }
+    if (dirty && !hasPolution)
+      for (size_t i = 0; i < dirty->childCount(); ++i) dirty->child(i)->setActive(true);
+    return;
+  }
+  if (dirty)
+    for (size_t i = 0; i < dirty->childCount(); ++i) dirty->child(i)->setActive(false);
+}
+
+// ---- Spinners: a looping rotation tween on the spinner picture.
+
+void Soil::startSpinner(GameObject* obj, bool needShown) {
+  if (!obj) return;
+  auto* tw = obj->getComponent<RotationTween>();
+  if (!tw || tw->isActiveAndEnabled()) return;
+  if (needShown && !obj->activeSelf()) return;
+  tw->from = {0, 0, 0};
+  tw->to = {0, 0, -360};
+  tw->duration = 1;
+  tw->playForward();
+  tw->setEnabled(true);
+  tw->resetToBeginning();
+}
+
+void Soil::stopSpinner(GameObject* obj, bool needShown) {
+  if (!obj) return;
+  auto* tw = obj->getComponent<RotationTween>();
+  if (!tw || !tw->isActiveAndEnabled()) return;
+  if (needShown && !obj->activeSelf()) return;
+  tw->setEnabled(false);
+  tw->resetToBeginning();
+}
+
+void Soil::rotatePolution() { startSpinner(polution, true); }
+void Soil::rotatePurifier() { startSpinner(purifier, true); }
+void Soil::rotateFan() { startSpinner(fan, false); }
+void Soil::stopRotatePolution() { stopSpinner(polution, true); }
+void Soil::stopRotatePurifier() { stopSpinner(purifier, true); }
+void Soil::stopRotateFan() { stopSpinner(fan, false); }
+
+// ---- The tap.
+
+void Soil::onPointerClick(const PointerEvent&) {
+  if (isEnd || soilID != 0) highlight_on();
+  rotate();
+}
+
+void Soil::highlight_on() {
+  highlight_off();
+  if (GameScript::instance) GameScript::instance->last_ob = G_rays;
+  setActive(G_rays, true);
+}
+
+void Soil::highlight_off() {
+  if (GameScript::instance && GameScript::instance->last_ob) GameScript::instance->last_ob->setActive(false);
+}
+
+void Soil::rotate() {
+  if (!isRotating && !GameScript::isComplete) {
+    if (isEnd || soilID != 0) {
+      startTask(RotateOverTime(rotationAngle, duration));
+    } else {
+      return;  // a fountain that gives water cannot turn
+    }
+  }
+  if (GameScript::instance) GameScript::instance->clicked_hexa();
+}
+
+Task Soil::RotateOverTime(float angle, float seconds) {
+  GameObject* o = gameObject();
+  targetRotation = o->eulerAngles();
+  targetRotation.z += angle;
+  engine().tweens().turnLocalAxis(o, {0, 0, 1}, angle, seconds, ease::spring).onComplete([this] {
+    OnRotationComplete();
+  });
+  isRotating = true;
+  if (auto* gs = GameScript::instance; gs && gs->rot_move) gs->rot_move->playOneShot(gs->rot_sound);
+  co_await rillmark::seconds(seconds);
+}
+
+void Soil::OnRotationComplete() {
+  gameObject()->setEulerAngles(targetRotation);
+  if (soilID == 0 && !isEnd) return;
+  if (GameScript::isGameOver) return;
+  if (GameScript::hasRotateCount) {
+    if (GameScript::rotateCount <= 0) return;
+    --GameScript::rotateCount;
+  } else if (GameScript::rotateCount > 0) {
+    --GameScript::rotateCount;
+  }
+  isRotating = false;
+  if (GameScript::instance) GameScript::instance->what_if();
+}
+
+}  // namespace rillmark

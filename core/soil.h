@@ -1,0 +1,85 @@
+#pragma once
+// One board tile: its game state, the pictures that show it, and the tap that
+// turns it. State changes only through the setters, which update the pictures.
+#include "platform/object.h"
+
+namespace rillmark {
+
+class BoxCollider;
+class RotationTween;
+
+class Soil : public Behaviour<Soil> {
+ public:
+  // State.
+  bool hasWater = false;
+  bool isEnd = false;
+  bool hasPurifier = false;
+  bool hasPolution = false;
+  int soilID = 1;
+  int purifierID = 0;
+  int polutionID = 0;
+  float rotationAngle = -60;
+  float duration = 1;
+  bool isRotating = false;
+  vec3 targetRotation{0, 0, 0};
+
+  // Pictures and parts, set on the template.
+  GameObject* hasWaterImg = nullptr;
+  GameObject* noWaterImg = nullptr;
+  GameObject* sproutImg = nullptr;
+  GameObject* polution = nullptr;
+  GameObject* purifier = nullptr;
+  GameObject* dirty = nullptr;
+  GameObject* fan = nullptr;
+  GameObject* collisionCheck = nullptr;
+  std::vector<BoxCollider*> collider_length;
+  GameObject* inner_surface_water = nullptr;
+  GameObject* props = nullptr;
+  GameObject* fountain_start = nullptr;
+  GameObject* fountain_end = nullptr;
+  GameObject* G_rays = nullptr;
+  GameObject* hexa_props = nullptr;
+
+  // Property setters and getters.
+  void setHasWater(bool value);
+  void setIsEnd(bool value);
+  void setHasPurifier(bool value);
+  void setHasPolution(bool value);
+  void setPolutionID(int value);
+  void setSoilID(int value) { soilID = value; }
+  void setPurifierID(int value) { purifierID = value; }
+  bool HasWater() const { return hasWater; }
+  bool IsEnd() const { return isEnd; }
+  int SoilID() const { return soilID; }
+  int PolutionID() const { return polutionID; }
+
+  void highlight_on();
+  void highlight_off();
+  void rotate();
+  Task RotateOverTime(float angle, float seconds);
+  void OnRotationComplete();
+
+  void rotatePolution();
+  void rotatePurifier();
+  void rotateFan();
+  void stopRotatePolution();
+  void stopRotatePurifier();
+  void stopRotateFan();
+
+  // The opening boxes, in their order on the opening-check object.
+  std::vector<BoxCollider*> openings() const;
+  bool anyDirtShown() const;
+
+  void onEnable() override;
+  void start() override;
+  bool wantsPointer() const override { return true; }
+  void onPointerClick(const PointerEvent&) override;
+  void remap(const RefMap& m) override;
+
+ private:
+  void showExtras(bool wet);
+  void startSpinner(GameObject* obj, bool needShown);
+  void stopSpinner(GameObject* obj, bool needShown);
+};
+
+}  // namespace rillmark

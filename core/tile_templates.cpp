@@ -1,0 +1,180 @@
+#include "core/tile_templates.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/soil.h"
+#include "platform/engine.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "presentation/fill_water.h"
+
+namespace rillmark {
+namespace {
+
+std::vector<TileTemplateInfo> loadInfos() {
+  std::vector<TileTemplateInfo> out;
+  auto text = resources::load("templates/tiles");
+  auto doc = text ? json::parse(*text) : std::nullopt;
+  const json::Value* list = doc ? doc->member("templates") : nullptr;
+  if (!list) {
+    log::write("tile templates: built-in data missing or damaged");
+    return out;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json::Value& t = *list->at(i);
+    TileTemplateInfo info;
+    auto num = [&](const char* name) {
+      const json::Value* v = t.member(name);
+      return v ? json::parseInt32(v->text()).value_or(0) : 0;
+    };
+    info.number = num("number");
+    info.kind = num("kind");
+    if (auto* v = t.member("name")) info.name = std::string(v->text());
+    if (auto* v = t.member("base")) info.base = std::string(v->text());
+    if (auto* v = t.member("fountain")) info.fountain = v->text() == "true";
+    if (auto* v = t.member("door")) info.door = v->text() == "true";
+    if (auto* o = t.member("openings"))
+      for (size_t k = 0; k < o->size(); ++k) info.openings.push_back(json::parseInt32(o->at(k)->text()).value_or(0));
+    if (info.number != int(out.size())) {
+      log::write("tile templates: entry " + std::to_string(i) + " is out of order");
+      break;
+    }
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+GameObject* picture(GameObject* parent, const std::string& name, const std::string& sprite, vec2 size,
+                    bool active = true) {
+  GameObject* o = parent->createChild(name);
+  auto* img = o->addComponent<Image>();
+  img->sprite = sprite;
+  img->size = size;
+  img->raycastTarget = false;
+  if (!active) o->setActive(false);
+  return o;
+}
+
+GameObject* holderObject(GameObject* parent, const std::string& name, bool active = true) {
+  GameObject* o = parent->createChild(name);
+  if (!active) o->setActive(false);
+  return o;
+}
+
+// An arm picture pointing at hex edge k.
+GameObject* arm(GameObject* parent, const std::string& name, const std::string& sprite, int edge) {
+  GameObject* o = picture(parent, name, sprite, {kTileWidth, kTileHeight});
+  o->setLocalEulerAngles({0, 0, -60.0f * float(edge)});
+  return o;
+}
+
+RotationTween* spinner(GameObject* o) {
+  auto* tw = o->addComponent<RotationTween>();
+  tw->style = TweenStyle::Loop;
+  tw->to = {0, 0, -360};
+  tw->setEnabled(false);
+  return tw;
+}
+
+const vec2 kFrame{kTileWidth, kTileHeight};
+
+GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
+  GameObject* root = holder->createChild("soil-" + t.name);
+  auto* soil = root->addComponent<Soil>();
+  soil->soilID = t.kind;
+  if (t.number == 0) return root;  // the empty cell: no pictures, no openings
+
+  // The tap: a flat box over the hex.
+  root->addComponent<BoxCollider>()->size = {kTileWidth * 0.86f, kTileHeight * 0.96f, 4};
+  picture(root, "base", t.base, kFrame);
+
+  soil->noWaterImg = holderObject(root, "pipes_dry");
+  for (size_t k = 0; k < t.openings.size(); ++k)
+    arm(soil->noWaterImg, "arm" + std::to_string(k + 1), "pipe-arm-dry", t.openings[k]);
+  picture(soil->noWaterImg, "hub", "pipe-hub-dry", {44, 44});
+  picture(soil->noWaterImg, "extra", "pipe-extra-dry", {64, 64}, false);
+
+  // Water grows out of the centre along the arms.
+  soil->inner_surface_water = holderObject(root, "water", false);
+  for (size_t k = 0; k < t.openings.size(); ++k)
+    arm(soil->inner_surface_water, "arm" + std::to_string(k + 1), "pipe-arm-wet", t.openings[k]);
+  picture(soil->inner_surface_water, "hub", "pipe-hub-wet", {44, 44});
+  picture(soil->inner_surface_water, "pool", "water-pool", {40, 40});
+  auto* fill = soil->inner_surface_water->addComponent<FillWater>();
+  fill->Resetscale = {0.02f, 0.02f, 1};
+  fill->endscale = {1, 1, 1};
+  soil->inner_surface_water->setLocalScale(fill->Resetscale);
+
+  // One dirt mark per opening, named by opening number.
+  soil->dirty = holderObject(root, "dirty");
+  for (size_t k = 0; k < t.openings.size(); ++k) {
+    GameObject* mark = holderObject(soil->dirty, "dirty" + std::to_string(k + 1), false);
+    arm(mark, "stain", "dirty-black", t.openings[k]);
+  }
+
+  soil->hasWaterImg = holderObject(root, "pipes_wet");
+  picture(soil->hasWaterImg, "extra", "pipe-extra-wet", {64, 64}, false);
+
+  if (!t.door && !t.fountain) {
+    soil->polution = picture(root, "pump", "dirty-pump-green", {58, 58}, false);
+    spinner(soil->polution);
+    soil->purifier = picture(root, "purifier", "purifier-water", {58, 58}, false);
+    spinner(soil->purifier);
+  }
+  if (t.door) {
+    picture(root, "door", "door", {90, 90});
+    soil->fan = picture(root, "fan", "fan", {70, 70});
+    spinner(soil->fan);
+  }
+  if (t.fountain) {
+    soil->sproutImg = holderObject(root, "sprout", false);
+    picture(soil->sproutImg, "dry", "sprout-dry", {60, 60});
+    picture(soil->sproutImg, "fresh", "sprout-fresh", {60, 60}, false);
+    soil->fountain_start = picture(root, "spout", "fountain-spout", {70, 70}, false);
+    soil->props = picture(root, "props", "fountain-props", kFrame, false);
+    soil->fountain_end = holderObject(root, "fountain_end", false);
+    GameObject* first = holderObject(soil->fountain_end, "effects");
+    picture(first, "splash", "fountain-end-1", {80, 80}, false);
+    picture(soil->fountain_end, "glow", "fountain-end-2", {80, 80}, false);
+  }
+  soil->hexa_props = picture(root, "hexa_props", "hexa-props", kFrame, false);
+  soil->G_rays = picture(root, "rays", "highlight-rays", kFrame, false);
+
+  soil->collisionCheck = holderObject(root, "openings");
+  for (int edge : t.openings) {
+    auto* box = soil->collisionCheck->addComponent<BoxCollider>();
+    const vec2 d = edgeDirection(edge) * kOpeningDistance;
+    box->center = {d.x, d.y, 0};
+    box->size = vec3(kOpeningBox);
+  }
+  soil->collider_length = soil->openings();
+  return root;
+}
+
+}  // namespace
+
+vec2 edgeDirection(int edge) {
+  const float a = std::numbers::pi_v<float> / 180.0f * (90.0f - 60.0f * float(edge));
+  return {std::cos(a), std::sin(a)};
+}
+
+const std::vector<TileTemplateInfo>& tileTemplateInfos() {
+  static const std::vector<TileTemplateInfo> infos = loadInfos();
+  return infos;
+}
+
+int tileTemplateCount() { return int(tileTemplateInfos().size()); }
+
+std::vector<GameObject*> buildTileTemplates(GameObject* holder) {
+  holder->setActive(false);
+  std::vector<GameObject*> out;
+  for (const auto& t : tileTemplateInfos()) out.push_back(buildTile(holder, t));
+  return out;
+}
+
+}  // namespace rillmark

@@ -1,0 +1,37 @@
+#pragma once
+// Tile templates, built from the data in content/templates/tiles.json into
+// object trees that the board copies. Opening boxes sit on the edge midpoints so
+// that neighbouring tiles meet exactly when both have a pipe end on the shared edge.
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace rillmark {
+
+struct TileTemplateInfo {
+  int number = 0;
+  std::string name;
+  int kind = 0;
+  std::vector<int> openings;  // hex edges in opening-number order
+  std::string base;
+  bool fountain = false;
+  bool door = false;
+};
+
+// The template table from the built-in data (loaded once).
+const std::vector<TileTemplateInfo>& tileTemplateInfos();
+int tileTemplateCount();
+
+// Tile geometry in the tile's own plane (x right, y up): the hex is flat-topped.
+inline constexpr float kTileWidth = 156;
+inline constexpr float kTileHeight = 136;
+inline constexpr float kOpeningDistance = 62;  // centre to opening box centre
+inline constexpr float kOpeningBox = 20;       // edge of the cubic opening box
+// Direction of hex edge k in the tile plane (edge 0 up, clockwise).
+vec2 edgeDirection(int edge);
+
+// Builds every template under `holder` (kept inactive) and returns them by number.
+std::vector<GameObject*> buildTileTemplates(GameObject* holder);
+
+}  // namespace rillmark

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "core/game_script.h"
+#include "core/map_handler.h"
+#include "core/tile_templates.h"
+#include "platform/json.h"
+#include "level_fixture.h"
+#include "platform/ui.h"
+
+using namespace rillmark;
+using namespace rillmark::testing;
+
+namespace {
+
+bool fanSpinning(Soil& s) {
+  auto* tw = s.fan ? s.fan->getComponent<RotationTween>() : nullptr;
+  return tw && tw->isActiveAndEnabled();
+}
+
+TEST(Water, FlowsAlongAPathAndDrainsWhenATileTurnsAway) {
+  Board b(pathLevel({0, 5, 10, 11, 12}));
+  for (int c : {0, 5, 10, 11, 12}) EXPECT_TRUE(b.wet(c)) << c;
+  EXPECT_FALSE(b.game().isFinish);  // the first evaluation never finishes a level
+  b.harness.tap(10);
+  EXPECT_TRUE(b.wet(5));
+  for (int c : {10, 11, 12}) EXPECT_FALSE(b.wet(c)) << c;
+  EXPECT_TRUE(b.wet(0));  // a source keeps its water through every reset
+  // Five more taps bring the tile round again: the level is finished.
+  for (int t = 0; t < 5 && !GameScript::isComplete; ++t) b.harness.tap(10);
+  EXPECT_TRUE(b.wet(12));
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST(Water, FirstEvaluationComesAfterTheBuildAndFillsLongPaths) {
+  Engine engine;
+  BoardHarness h(engine);
+  // A long snake; the first evaluation's 35 sweeps reach its end.
+  const std::vector<int> snake = {30, 25, 20, 15, 10, 5, 0, 1, 6, 11, 16, 21, 26, 32, 27, 22, 17, 12, 7, 2, 3, 8,
+                                  13, 18, 23, 28, 34};
+  std::string text = levelText(pathLevel(snake));
+  MapHandler::jsonMapList.assign(30, std::nullopt);
+  MapHandler::jsonMapList[0] = json::parse(text);
+  // Build by hand to look between the build and the delayed first evaluation.
+  GameObject* tmpl = engine.createObject("templates");
+  auto templates = buildTileTemplates(tmpl);
+  GameObject* board = engine.createObject("board");
+  auto* gs = engine.createObject("controller")->addComponent<GameScript>();
+  gs->soilTemplates = templates;
+  gs->parentObject = board;
+  GameScript::selectedLevel = 0;
+  engine.frame(0.05f);
+  EXPECT_TRUE(gs->isInvoking("checkconnection"));
+  EXPECT_FALSE(gs->soilAt(25)->hasWater);
+  engine.runFor(0.09, 0.01f);
+  EXPECT_FALSE(gs->soilAt(25)->hasWater);
+  engine.runFor(0.07, 0.01f);  // 0.15 s after the build
+  EXPECT_TRUE(gs->soilAt(34)->hasWater);
+}
+
+TEST(Water, SixSweepsOfATurnCannotCarryWaterAroundTooManyBends) {
+  // A zigzag whose cell numbers fall and rise at almost every step: each sweep
+  // carries water through one rise and one fall, and a turn evaluation has 6.
+  const std::vector<int> zigzag = {5, 1, 7, 3, 9, 14, 13, 17, 16, 20, 25, 21, 27, 23, 29, 34};
+  Board b(pathLevel(zigzag));
+  EXPECT_TRUE(b.wet(34));  // the first evaluation's 35 sweeps fill it
+  // Six taps bring the end tile round to where it was, evaluated each time.
+  for (int t = 0; t < 6; ++t) b.harness.tap(34);
+  EXPECT_TRUE(b.wet(29));
+  EXPECT_FALSE(b.wet(34));
+  EXPECT_FALSE(b.game().isFinish);
+}
+
+TEST(Water, ColumnsAtTheBoardEdgeDoNotWrapToTheNextRow) {
+  // Cell 4 (column 4) and cell 5 (column 0) are neighbour candidates by index only.
+  std::map<int, Cell> cells{{4, source(2)}, {5, pipe(Star, 0)}, {9, pipe(Star, 0)}};
+  Board b(cells);
+  EXPECT_TRUE(b.wet(4));
+  EXPECT_FALSE(b.wet(5));
+  cells[4] = source(3);  // pointing down: cell 9 gets it
+  Board c(cells);
+  EXPECT_TRUE(c.wet(9));
+  EXPECT_FALSE(c.wet(5));
+}
+
+TEST(Water, MarkedWetPipesFeedTheFirstEvaluationOnly) {
+  // No source: a pipe the document marks wet, and an end tile beside it.
+  std::map<int, Cell> cells{{5, {Straight, 0, false, true}}, {10, sprout(0)}, {20, sprout(0)}};
+  cells[20].hasWater = true;
+  Board b(cells);
+  EXPECT_TRUE(b.wet(10));
+  EXPECT_TRUE(b.wet(20));
+  b.harness.tap(20);
+  EXPECT_FALSE(b.wet(5));
+  EXPECT_FALSE(b.wet(10));
+  EXPECT_FALSE(b.wet(20));
+}
+
+TEST(Water, ALevelAlreadySolvedOrWithoutSproutsFinishesOnlyAfterACountedTurn) {
+  Board solved(pathLevel({0, 5, 10}));
+  EXPECT_TRUE(solved.wet(10));
+  solved.harness.run(1);
+  EXPECT_FALSE(GameScript::isComplete);
+  solved.harness.tap(5);  // a straight turned 60 degrees breaks the path...
+  EXPECT_FALSE(solved.game().isFinish);
+  EXPECT_EQ(solved.game().sproutCount, 1);
+
+  Board empty(std::map<int, Cell>{{0, source(3)}, {5, pipe(Straight, 0)}});
+  EXPECT_EQ(empty.game().sproutCount, 0);
+  empty.harness.tap(5);
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST(Water, PollutedWaterStillCountsAsReachingAnEndTile) {
+  auto cells = pathLevel({0, 5, 10});
+  cells[5] = pump(Straight, 0, 2);
+  Board b(cells);
+  EXPECT_TRUE(b.wet(10));
+  EXPECT_EQ(b.at(10).polutionID, 2);
+  EXPECT_TRUE(b.at(10).sproutImg->find("dry")->activeSelf());
+  EXPECT_FALSE(b.at(10).sproutImg->find("fresh")->activeSelf());
+  b.harness.tap(0);  // a source does not turn: nothing is counted
+  EXPECT_FALSE(GameScript::isComplete);
+  b.harness.tap(10);
+  for (int t = 0; t < 5; ++t) b.harness.tap(10);  // once round: counted turns
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST(Water, DoorsShareWaterAndTurnTheirFansTogether) {
+  // Water enters the door at 10 from above; the door at 14 passes it on to 19.
+  std::map<int, Cell> cells{{0, source(3)}, {5, pipe(Straight, 0)}, {10, pipe(Door, 0)},
+                            {14, pipe(Door, 3)}, {19, sprout(0)}, {22, pipe(Door, 1)}};
+  Board b(cells);
+  for (int c : {10, 14, 22, 19}) EXPECT_TRUE(b.wet(c)) << c;
+  for (int c : {10, 14, 22}) EXPECT_TRUE(fanSpinning(b.at(c))) << c;
+  b.harness.tap(5);  // cut off: every door dries and every fan stops
+  for (int c : {10, 14, 22, 19}) EXPECT_FALSE(b.wet(c)) << c;
+  for (int c : {10, 14, 22}) EXPECT_FALSE(fanSpinning(b.at(c))) << c;
+  for (int t = 0; t < 2; ++t) b.harness.tap(5);  // a straight repeats after 3 taps
+  for (int c : {10, 14, 22}) EXPECT_TRUE(fanSpinning(b.at(c))) << c;
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST(Water, DoorsPassTheirPollutionColourToEveryDoor) {
+  std::map<int, Cell> cells{{0, source(3)}, {5, pump(Straight, 0, 3)}, {10, pipe(Door, 0)},
+                            {14, pipe(Door, 3)}, {19, pipe(Straight, 0)}};
+  Board b(cells);
+  EXPECT_EQ(b.at(10).polutionID, 3);
+  EXPECT_EQ(b.at(14).polutionID, 3);
+  EXPECT_EQ(b.at(19).polutionID, 3);
+}
+
+TEST(Water, CountsFollowEndTilesAndTheirWater) {
+  std::map<int, Cell> cells{{0, source(3)}, {5, sprout(0)}, {12, sprout(0)}, {20, pipe(Cap, 0)}};
+  cells[20].isEnd = true;  // only template 1 makes end tiles
+  Board b(cells);
+  EXPECT_EQ(b.game().countSprout(), 2);
+  EXPECT_EQ(b.game().countFreshSprout(), 1);
+  EXPECT_EQ(b.game().endobj[0], b.game().soilList[5]);
+  EXPECT_EQ(b.game().endobj[1], b.game().soilList[12]);
+  EXPECT_EQ(b.game().endobj[2], nullptr);
+}
+
+}  // namespace

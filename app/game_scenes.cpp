@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/demo_scene.h"
+#include "app/play_scene.h"
 #include "platform/engine.h"
 #include "platform/scenes.h"
 
@@ -10,6 +11,7 @@ namespace rillmark::app {
 
 void registerScenes(Engine& engine) {
   engine.scenes().add("DemoScene", 0, [](Engine& e) { buildDemoScene(e); });
+  engine.scenes().add("PlayScene", 4, [](Engine& e) { buildPlayScene(e); });
 }
 
 std::string firstScene() { return "DemoScene"; }

@@ -85,6 +85,7 @@ const vec2 kFrame{kTileWidth, kTileHeight};
 
 GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
   GameObject* root = holder->createChild("soil-" + t.name);
+  root->setLocalEulerAngles({90, 0, 0});  // lying in the board plane
   auto* soil = root->addComponent<Soil>();
   soil->soilID = t.kind;
   if (t.number == 0) return root;  // the empty cell: no pictures, no openings

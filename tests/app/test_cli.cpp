@@ -1,0 +1,114 @@
+// The game binary driven from outside, as a player's input and a shell would.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/options.h"
+#include "app/script.h"
+
+using namespace rillmark;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int code;
+  std::string out;
+};
+
+RunResult runGame(const std::string& args) {
+  const fs::path out = fs::temp_directory_path() / ("rillmark-cli-" + std::to_string(::getpid()) + ".txt");
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " RILLMARK_BINARY " " + args + " > " +
+                          out.string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(out);
+  return {WEXITSTATUS(status), text};
+}
+
+fs::path tempDir(const std::string& name) {
+  const fs::path d = fs::temp_directory_path() / ("rillmark-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+TEST(CommandLine, HelpListsTheOptionsAndBadInputIsRefused) {
+  RunResult help = runGame("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* opt : {"--data-dir", "--scene", "--frames", "--script", "--screenshot"})
+    EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  EXPECT_EQ(runGame("--frames").code, 2);
+  EXPECT_EQ(runGame("--frames -3").code, 2);
+  EXPECT_EQ(runGame("--bogus").code, 2);
+  EXPECT_EQ(runGame("--headless --scene NoSuchScene --frames 1").code, 2);
+  EXPECT_EQ(runGame("--headless --script /nonexistent/script.txt").code, 2);
+}
+
+TEST(CommandLine, ParsesOptions) {
+  std::string error;
+  auto o = app::parseOptions({"--data-dir", "/d", "--scene", "PlayScene", "--frames", "12", "--screenshot", "s.png"},
+                             error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->dataDir, "/d");
+  EXPECT_EQ(o->scene, "PlayScene");
+  EXPECT_EQ(o->frames, 12);
+  EXPECT_EQ(o->screenshot, "s.png");
+}
+
+TEST(Scripts, CommandsLandOnTheirFrames) {
+  std::string error;
+  auto s = app::parseScript("# demo\nwait 0.5\nclick 10 20\nkey escape\nscreenshot a.png\nframes 3\nquit\n", error);
+  ASSERT_TRUE(s) << error;
+  using K = app::ScriptEvent::Kind;
+  std::vector<std::pair<K, long>> got;
+  for (auto& e : s->events) got.emplace_back(e.kind, e.frame);
+  const std::vector<std::pair<K, long>> want = {{K::Move, 30},   {K::Press, 30},     {K::Release, 31},
+                                                {K::KeyDown, 32}, {K::KeyUp, 33},      {K::Screenshot, 33},
+                                                {K::Quit, 37}};
+  EXPECT_EQ(got, want);
+  const char* bad[] = {"click 10\n", "wait\n", "key nosuchkey\n", "fly 1 2\n", "frames -1\n"};
+  for (const char* b : bad) EXPECT_FALSE(app::parseScript(b, error)) << b;
+}
+
+TEST(EndToEnd, AScriptedClickTurnsTheDemoTileAndTheScreenshotsShowIt) {
+  const fs::path dir = tempDir("e2e");
+  const fs::path script = dir / "run.txt";
+  std::ofstream(script) << "wait 0.2\nscreenshot " << (dir / "before.png").string()
+                        << "\nclick 270 858\nwait 1.5\nscreenshot " << (dir / "after.png").string() << "\n";
+  RunResult r = runGame("--data-dir " + dir.string() + " --scene DemoScene --script " + script.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  SDL_Surface* a = IMG_Load((dir / "before.png").c_str());
+  SDL_Surface* b = IMG_Load((dir / "after.png").c_str());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->w, 540);
+  EXPECT_EQ(a->h, 960);
+  // The picture changed where the board is, not in the title panel.
+  long boardDiff = 0, titleDiff = 0;
+  SDL_Surface* ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) {
+      const auto* pa = static_cast<const unsigned char*>(ca->pixels) + y * ca->pitch + x * 4;
+      const auto* pb = static_cast<const unsigned char*>(cb->pixels) + y * cb->pitch + x * 4;
+      const bool diff = std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]) > 30;
+      if (y > 250 && y < 700) boardDiff += diff;
+      if (y < 60) titleDiff += diff;
+    }
+  EXPECT_GT(boardDiff, 500);
+  EXPECT_EQ(titleDiff, 0);
+  SDL_FreeSurface(ca);
+  SDL_FreeSurface(cb);
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+  fs::remove_all(dir);
+}
+
+}  // namespace

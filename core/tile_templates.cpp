@@ -49,12 +49,17 @@ std::vector<TileTemplateInfo> loadInfos() {
   return out;
 }
 
+// Drawing layers across the whole board: neighbouring tiles overlap a little, so
+// every tile's ground goes down before any pipe, and so on up.
+enum Layer { Ground = 1, Arms, WetArms, Dirt, Props, Hub, Extra, Pool, Device, Sprout, Effects, Rays };
+
 GameObject* picture(GameObject* parent, const std::string& name, const std::string& sprite, vec2 size,
-                    bool active = true) {
+                    Layer layer, bool active = true) {
   GameObject* o = parent->createChild(name);
   auto* img = o->addComponent<Image>();
   img->sprite = sprite;
   img->size = size;
+  img->sortingOrder = layer;
   img->raycastTarget = false;
   if (!active) o->setActive(false);
   return o;
@@ -67,8 +72,8 @@ GameObject* holderObject(GameObject* parent, const std::string& name, bool activ
 }
 
 // An arm picture pointing at hex edge k.
-GameObject* arm(GameObject* parent, const std::string& name, const std::string& sprite, int edge) {
-  GameObject* o = picture(parent, name, sprite, {kTileWidth, kTileHeight});
+GameObject* arm(GameObject* parent, const std::string& name, const std::string& sprite, int edge, Layer layer) {
+  GameObject* o = picture(parent, name, sprite, {kTileWidth, kTileHeight}, layer);
   o->setLocalEulerAngles({0, 0, -60.0f * float(edge)});
   return o;
 }
@@ -92,20 +97,20 @@ GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
 
   // The tap: a flat box over the hex.
   root->addComponent<BoxCollider>()->size = {kTileWidth * 0.86f, kTileHeight * 0.96f, 4};
-  picture(root, "base", t.base, kFrame);
+  picture(root, "base", t.base, kFrame, Ground);
 
   soil->noWaterImg = holderObject(root, "pipes_dry");
   for (size_t k = 0; k < t.openings.size(); ++k)
-    arm(soil->noWaterImg, "arm" + std::to_string(k + 1), "pipe-arm-dry", t.openings[k]);
-  picture(soil->noWaterImg, "hub", "pipe-hub-dry", {44, 44});
-  picture(soil->noWaterImg, "extra", "pipe-extra-dry", {64, 64}, false);
+    arm(soil->noWaterImg, "arm" + std::to_string(k + 1), "pipe-arm-dry", t.openings[k], Arms);
+  picture(soil->noWaterImg, "hub", "pipe-hub-dry", {44, 44}, Hub);
+  picture(soil->noWaterImg, "extra", "pipe-extra-dry", {64, 64}, Extra, false);
 
   // Water grows out of the centre along the arms.
   soil->inner_surface_water = holderObject(root, "water", false);
   for (size_t k = 0; k < t.openings.size(); ++k)
-    arm(soil->inner_surface_water, "arm" + std::to_string(k + 1), "pipe-arm-wet", t.openings[k]);
-  picture(soil->inner_surface_water, "hub", "pipe-hub-wet", {44, 44});
-  picture(soil->inner_surface_water, "pool", "water-pool", {40, 40});
+    arm(soil->inner_surface_water, "arm" + std::to_string(k + 1), "pipe-arm-wet", t.openings[k], WetArms);
+  picture(soil->inner_surface_water, "hub", "pipe-hub-wet", {44, 44}, Hub);
+  picture(soil->inner_surface_water, "pool", "water-pool", {40, 40}, Pool);
   auto* fill = soil->inner_surface_water->addComponent<FillWater>();
   fill->Resetscale = {0.02f, 0.02f, 1};
   fill->endscale = {1, 1, 1};
@@ -115,36 +120,36 @@ GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
   soil->dirty = holderObject(root, "dirty");
   for (size_t k = 0; k < t.openings.size(); ++k) {
     GameObject* mark = holderObject(soil->dirty, "dirty" + std::to_string(k + 1), false);
-    arm(mark, "stain", "dirty-black", t.openings[k]);
+    arm(mark, "stain", "dirty-black", t.openings[k], Dirt);
   }
 
   soil->hasWaterImg = holderObject(root, "pipes_wet");
-  picture(soil->hasWaterImg, "extra", "pipe-extra-wet", {64, 64}, false);
+  picture(soil->hasWaterImg, "extra", "pipe-extra-wet", {64, 64}, Extra, false);
 
   if (!t.door && !t.fountain) {
-    soil->polution = picture(root, "pump", "dirty-pump-green", {58, 58}, false);
+    soil->polution = picture(root, "pump", "dirty-pump-green", {58, 58}, Device, false);
     spinner(soil->polution);
-    soil->purifier = picture(root, "purifier", "purifier-water", {58, 58}, false);
+    soil->purifier = picture(root, "purifier", "purifier-water", {58, 58}, Device, false);
     spinner(soil->purifier);
   }
   if (t.door) {
-    picture(root, "door", "door", {90, 90});
-    soil->fan = picture(root, "fan", "fan", {70, 70});
+    picture(root, "door", "door", {90, 90}, Device);
+    soil->fan = picture(root, "fan", "fan", {70, 70}, Device);
     spinner(soil->fan);
   }
   if (t.fountain) {
     soil->sproutImg = holderObject(root, "sprout", false);
-    picture(soil->sproutImg, "dry", "sprout-dry", {60, 60});
-    picture(soil->sproutImg, "fresh", "sprout-fresh", {60, 60}, false);
-    soil->fountain_start = picture(root, "spout", "fountain-spout", {70, 70}, false);
-    soil->props = picture(root, "props", "fountain-props", kFrame, false);
+    picture(soil->sproutImg, "dry", "sprout-dry", {60, 60}, Sprout);
+    picture(soil->sproutImg, "fresh", "sprout-fresh", {60, 60}, Sprout, false);
+    soil->fountain_start = picture(root, "spout", "fountain-spout", {70, 70}, Device, false);
+    soil->props = picture(root, "props", "fountain-props", kFrame, Props, false);
     soil->fountain_end = holderObject(root, "fountain_end", false);
     GameObject* first = holderObject(soil->fountain_end, "effects");
-    picture(first, "splash", "fountain-end-1", {80, 80}, false);
-    picture(soil->fountain_end, "glow", "fountain-end-2", {80, 80}, false);
+    picture(first, "splash", "fountain-end-1", {80, 80}, Effects, false);
+    picture(soil->fountain_end, "glow", "fountain-end-2", {80, 80}, Effects, false);
   }
-  soil->hexa_props = picture(root, "hexa_props", "hexa-props", kFrame, false);
-  soil->G_rays = picture(root, "rays", "highlight-rays", kFrame, false);
+  soil->hexa_props = picture(root, "hexa_props", "hexa-props", kFrame, Props, false);
+  soil->G_rays = picture(root, "rays", "highlight-rays", kFrame, Rays, false);
 
   soil->collisionCheck = holderObject(root, "openings");
   for (int edge : t.openings) {

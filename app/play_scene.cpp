@@ -1,19 +1,27 @@
 #include "app/play_scene.h"
 
+#include "app/ui_kit.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
 #include "core/tile_templates.h"
+#include "online/analytics_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "presentation/coins.h"
+#include "screens/ui_scale_animation.h"
 
 namespace rillmark::app {
 namespace {
 
-// The board fills the width of the portrait screen, a little above the middle
-// to leave room for the buttons below it.
-constexpr float kBoardScale = 0.84f;
-constexpr float kBoardOffset = 30;
+// The board sits between the level banner and the button row.
+constexpr float kBoardScale = 0.76f;
+constexpr float kBoardOffset = 21;
+
+using ui::iconButton;
+using ui::image;
+using ui::label;
+using ui::textButton;
 
 GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size) {
   GameObject* o = engine.createObject(name);
@@ -23,7 +31,167 @@ GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, v
   img->sprite = sprite;
   img->size = size;
   img->raycastTarget = false;
+  img->sortingOrder = -10;
   return o;
+}
+
+// Every button click of the play screen makes the (gated) click sound.
+std::function<void()> clicked(GameScript* g, std::function<void()> then) {
+  return [g, then = std::move(then)] {
+    g->playClickSound();
+    then();
+  };
+}
+
+// A panel that opens over the board: dimmer, panel picture and a ribbon title.
+GameObject* dialog(GameObject* canvas, const std::string& name, const std::string& panel, vec2 size,
+                   const std::string& title) {
+  GameObject* d = ui::group(canvas, name, {0, 0}, false);
+  ui::dimmer(d);
+  image(d, "panel", panel, {0, 0}, size, true);
+  if (!title.empty()) {
+    image(d, "ribbon", "ribbon", {0, size.y / 2 - 20}, {400, 110});
+    label(d, "title", title, {0, size.y / 2 - 12}, 34, {360, 60});
+  }
+  return d;
+}
+
+// A star of the completion panel: pops after its delay with the star sound.
+class StarChime : public Behaviour<StarChime> {
+ public:
+  float delay = 0.2f;
+  AudioSource* source = nullptr;
+  void onEnable() override {
+    invoke("chime", delay + 0.2f, [this] {
+      if (GameScript::instance) GameScript::instance->play_star_sound(source);
+    });
+  }
+  void remap(const RefMap& m) override { m(source); }
+};
+
+void buildCompletionPanel(GameObject* canvas, GameScript* g) {
+  GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, 620}, "Level complete!");
+  g->dialogComplete = d;
+  label(d, "level", "1 - 1", {0, 232}, 30, {300, 50}, ui::kInk, {0, 0, 0, 0});
+  auto* chimes = d->addComponent<AudioSource>();
+  for (int i = 0; i < 3; ++i) {
+    Image* star = image(d, "star" + std::to_string(i), "star-full", {-120.0f + 120.0f * float(i), i == 1 ? 160.0f : 140.0f},
+                        {100, 100});
+    GameObject* s = star->gameObject();
+    auto* pop = s->addComponent<UIScaleAnimation>();
+    pop->popupTarget = s;
+    pop->startDelay = 0.2f + 0.3f * float(i);
+    auto* chime = s->addComponent<StarChime>();
+    chime->delay = pop->startDelay;
+    chime->source = chimes;
+  }
+
+  // The coin display the reward flies to.
+  GameObject* wallet = ui::group(d, "Credentials", {0, 62});
+  image(wallet, "plate", "coin-plate", {0, 0}, {220, 70});
+  Image* walletCoin = image(wallet, "coin", "coin", {-78, 0}, {54, 54});
+  auto* creds = wallet->addComponent<Credentials>();
+  creds->coins = label(wallet, "coins", "0", {22, 2}, 30, {150, 50});
+  creds->health = label(wallet, "health", "100", {0, 0}, 1, {1, 1});
+  creds->health->gameObject()->setActive(false);
+
+  // The multiplier: preview text, the bar with its sliding pointer, the button.
+  GameObject* mult = ui::group(d, "coins_doubler_object", {0, -70});
+  g->coins_doubler_object = mult;
+  auto* doubler = mult->addComponent<ScoreDoubler>();
+  doubler->scoretext = label(mult, "preview", "", {0, 58}, 30, {300, 50});
+  GameObject* bar = ui::group(mult, "bar", {0, 0});
+  GameObject* track = ui::group(bar, "track", {0, 0});
+  image(track, "bar", "multiplier-bar", {0, 0}, {400, 100});
+  GameObject* pointer = ui::group(track, "pointer", {-170, 34});
+  image(pointer, "needle", "multiplier-pointer", {0, 0}, {44, 62});
+  auto* slide = pointer->addComponent<PositionTween>();
+  slide->from = {-170, 34, 0};
+  slide->to = {170, 34, 0};
+  slide->duration = 1.6f;
+  slide->style = TweenStyle::PingPong;
+  auto* sweep = pointer->addComponent<MultiplierSweep>();
+  sweep->doubler = doubler;
+  sweep->halfWidth = 170;
+  const char* factors[] = {"x2", "x3", "x4", "x5", "x3"};
+  for (int i = 0; i < 5; ++i) label(track, std::string("f") + factors[i], factors[i], {-160.0f + 80.0f * float(i), -6}, 26, {70, 40});
+  textButton(mult, "claim", "btn-wide-green", "Claim", {0, -98}, {260, 88}, clicked(g, [g] { g->claim_multiplier(); }));
+
+  // Coins that fly from the button to the display once the multiplier is claimed.
+  GameObject* flight = ui::group(d, "multiple_coins_obj", {0, -168}, false);
+  g->multiple_coins_obj = flight;
+  for (int i = 0; i < 6; ++i) {
+    Image* c = image(flight, "coin" + std::to_string(i), "coin", {-60.0f + 24.0f * float(i), float(i % 2) * 16}, {44, 44});
+    auto* anim = c->gameObject()->addComponent<CoinsAnimation>();
+    anim->target = walletCoin->gameObject();
+    anim->speed = 650;
+    anim->delay = 0.15f + 0.1f * float(i);
+    anim->islast = i == 5;
+  }
+
+  auto next = textButton(d, "next_btn", "btn-wide-green", "Next level", {0, -168}, {280, 96},
+                         clicked(g, [g] { g->nextLevel(); }));
+  g->next_btn = next.object;
+  next.object->setActive(false);
+  // The display catches up with the multiplied total when the last coin lands.
+  next.object->addComponent<ui::EnableHook>()->onEnabled = [creds] { creds->onEnable(); };
+
+  iconButton(d, "home", "btn-round-blue", "icon-home", {-150, -262}, 76, clicked(g, [g] { g->toHome(); }));
+  iconButton(d, "levels", "btn-round-blue", "icon-levels", {0, -262}, 76, clicked(g, [g] { g->toLevelScreen(); }));
+  iconButton(d, "replay", "btn-round-blue", "icon-replay", {150, -262}, 76, clicked(g, [g] { g->replay(); }));
+}
+
+void buildPanels(GameObject* canvas, GameScript* g) {
+  GameObject* pause = dialog(canvas, "dialgoPause", "panel-medium", {460, 420}, "Paused");
+  g->dialgoPause = pause;
+  textButton(pause, "resume", "btn-wide-green", "Resume", {0, 40}, {280, 96}, clicked(g, [g] { g->resumeGame(); }));
+  iconButton(pause, "home", "btn-round-blue", "icon-home", {-130, -100}, 84, clicked(g, [g] { g->toHome(); }));
+  iconButton(pause, "levels", "btn-round-blue", "icon-levels", {0, -100}, 84, clicked(g, [g] { g->toLevelScreen(); }));
+  iconButton(pause, "replay", "btn-round-blue", "icon-replay", {130, -100}, 84, clicked(g, [g] { g->replay(); }));
+
+  GameObject* lost = dialog(canvas, "dialogGameOver", "panel-medium", {460, 420}, "Out of luck");
+  g->dialogGameOver = lost;
+  image(lost, "wilted", "icon-wilted", {-120, 40}, {130, 130});
+  label(lost, "why", "The sprouts stay dry.", {60, 40}, 26, {240, 90}, ui::kInk, {0, 0, 0, 0});
+  textButton(lost, "retry", "btn-wide-orange", "Try again", {0, -70}, {280, 96}, clicked(g, [g] { g->replay(); }));
+  iconButton(lost, "home", "btn-round-blue", "icon-home", {-150, -160}, 70, clicked(g, [g] { g->toHome(); }));
+  iconButton(lost, "levels", "btn-round-blue", "icon-levels", {150, -160}, 70, clicked(g, [g] { g->toLevelScreen(); }));
+
+  GameObject* notice = dialog(canvas, "dialogNewFunction", "panel-small", {440, 260}, "");
+  g->dialogNewFunction = notice;
+  g->textDialogNewFunction = label(notice, "text", "", {0, 50}, 32, {380, 80}, ui::kInk, {0, 0, 0, 0})->gameObject();
+  textButton(notice, "ok", "btn-wide-green", "OK", {0, -56}, {220, 84},
+             clicked(g, [g] { g->closeDialogFunctionAndCountTime(); }));
+
+  // Tutorials pop open through their own animation; one child per tutorial.
+  GameObject* tut = ui::group(canvas, "dialogTutorial", {0, 0}, false);
+  g->dialogTutorial = tut;
+  auto* popup = tut->addComponent<UIScaleAnimation>();
+  popup->popupTarget = tut;
+  ui::dimmer(tut);
+  image(tut, "panel", "panel-medium", {0, 0}, {460, 460}, true);
+  struct Tutorial {
+    const char* name;
+    const char* title;
+    const char* picture;
+    const char* text;
+  };
+  const Tutorial tutorials[] = {
+      {"Level1-19Tutorial", "Doors", "tutorial-doors",
+       "Water that reaches one door comes out of every door. Their fans turn while they hold water."},
+      {"Level3-1Tutorial", "Section 3", "tutorial-sections",
+       "The oasis levels are the garden's puzzles again. Your progress here counts for this section."},
+      {"Level4-1Tutorial", "Section 4", "tutorial-sections",
+       "The mountain lake is the last section. Play every level once more and fill the lake."},
+  };
+  for (const auto& t : tutorials) {
+    GameObject* body = ui::group(tut, t.name, {0, 0}, false);
+    image(body, "ribbon", "ribbon", {0, 210}, {400, 110});
+    label(body, "title", t.title, {0, 218}, 34, {360, 60});
+    image(body, "picture", t.picture, {0, 70}, {340, 190});
+    label(body, "text", t.text, {0, -90}, 24, {400, 110}, ui::kInk, {0, 0, 0, 0});
+  }
+  textButton(tut, "close", "btn-wide-green", "Got it", {0, -182}, {240, 84}, clicked(g, [g] { g->closeTutorial(); }));
 }
 
 }  // namespace
@@ -40,6 +208,7 @@ void buildPlayScene(Engine& engine) {
 
   // The level table is rebuilt whenever the play screen starts.
   engine.createObject("MapHandler")->addComponent<MapHandler>();
+  engine.createObject("AnalyticsManager")->addComponent<AnalyticsManager>();
 
   GameObject* templates = engine.createObject("SoilTemplates");
   auto soilTemplates = buildTileTemplates(templates);
@@ -48,12 +217,75 @@ void buildPlayScene(Engine& engine) {
   board->setLocalPosition({0, 0, kBoardOffset});
   board->setLocalScale(vec3(kBoardScale));
 
+  // Tiles are made under the controller and moved to the board keeping their
+  // world size, so the controller carries the board's scale.
   GameObject* controller = engine.createObject("GameScript");
-  auto* game = controller->addComponent<GameScript>();
-  game->soilTemplates = soilTemplates;
-  game->parentObject = board;
-  game->rot_move = controller->addComponent<AudioSource>();
-  game->rot_sound = "tile-turn";
+  controller->setLocalScale(vec3(kBoardScale));
+  auto* g = controller->addComponent<GameScript>();
+  g->soilTemplates = soilTemplates;
+  g->parentObject = board;
+  // Click, win and game-over sources, in this order, then the others.
+  controller->addComponent<AudioSource>()->clip = "click";
+  controller->addComponent<AudioSource>()->clip = "win";
+  controller->addComponent<AudioSource>()->clip = "game-over";
+  g->water_flow = controller->addComponent<AudioSource>();
+  g->water_flow->clip = "water-flow";
+  g->rot_move = controller->addComponent<AudioSource>();
+  g->rot_sound = "tile-turn";
+  g->stars_sound_clip = "star";
+
+  GameObject* canvas = ui::canvas(engine, "Canvas");
+  // Top: the level banner and the moves or time label.
+  image(canvas, "banner", "ui-banner", {0, 428}, {320, 84});
+  g->currentLevelText = label(canvas, "currentLevelText", "Level 1", {0, 432}, 36, {280, 60})->gameObject();
+  GameObject* limit = image(canvas, "limit", "ui-moves", {0, 362}, {220, 64})->gameObject();
+  g->lblRotateCount = label(limit, "lblRotateCount", "", {0, 2}, 28, {200, 50});
+
+  // Bottom: the play panel's buttons, or the first-run tutorial panel instead.
+  GameObject* play = ui::group(canvas, "gameplay_panel", {0, -424});
+  g->gameplay_panel = play;
+  struct Spec {
+    const char* name;
+    const char* plate;
+    const char* icon;
+    std::function<void()> fn;
+  };
+  const Spec buttons[] = {
+      {"pause", "btn-round-orange", "icon-pause", [g] { g->pauseGame(); }},
+      {"replay", "btn-round-green", "icon-replay", [g] { g->replay(); }},
+      {"skip", "btn-round-green", "icon-skip", [g] { g->skip_level(); }},
+      {"sound", "buuton-sound-1", "", [g] { g->changeSoundState(); }},
+      {"share", "btn-round-blue", "icon-share", [g] { g->shareScreenShot(); }},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const Spec& s = buttons[i];
+    auto b = iconButton(play, s.name, s.plate, s.icon, {-200.0f + 100.0f * float(i), 0}, 84, clicked(g, s.fn));
+    g->gameplay_btns.push_back(b.button);
+    if (std::string(s.name) == "skip") g->skipbtn = b.button;
+    if (std::string(s.name) == "sound") g->buttonSound = b.object;
+  }
+  play->addComponent<ui::EnableHook>()->onEnabled = [g] { g->checkSoundState(); };
+
+  GameObject* tutorial = ui::group(canvas, "tutorial_panel", {0, -400}, false);
+  g->tutorial_panel = tutorial;
+  image(tutorial, "panel", "panel-small", {0, 0}, {440, 150});
+  image(tutorial, "hand", "tutorial-hand", {-160, 6}, {90, 105});
+  label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {40, 4}, 26, {320, 100}, ui::kInk,
+        {0, 0, 0, 0});
+
+  buildPanels(canvas, g);
+  buildCompletionPanel(canvas, g);
+
+  // Messages, such as where a shared picture was saved.
+  GameObject* toastObj = ui::group(canvas, "Toast", {0, 260});
+  auto* toast = toastObj->addComponent<ToastMessage>();
+  GameObject* toastBody = ui::group(toastObj, "body", {0, 0}, false);
+  image(toastBody, "bg", "toast-bg", {0, 0}, {460, 90});
+  toast->msg = label(toastBody, "msg", "", {0, 0}, 22, {420, 70})->gameObject();
+  auto* toastPop = toastObj->addComponent<UIScaleAnimation>();
+  toastPop->popupTarget = toastBody;
+  toastPop->setEnabled(false);  // opened by the toast, not by the scene start
+  g->shareNotice = toast;
 }
 
 }  // namespace rillmark::app

@@ -1,13 +1,106 @@
-// The play controller's start, completion watch and completion.
+// The play controller's start, completion, navigation, dialogs, limits and sounds.
+#include <string>
+
 #include "core/game_script.h"
 #include "core/soil.h"
+#include "platform/analytics.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/scenes.h"
+#include "platform/ui.h"
+#include "presentation/coins.h"
+#include "screens/level_script.h"
+#include "screens/ui_scale_animation.h"
 
 namespace rillmark {
+namespace {
+
+void setActive(GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+void setText(GameObject* o, const std::string& text) {
+  if (!o) return;
+  if (auto* l = o->getComponent<Label>()) l->text = text;
+}
+
+// The controller's own audio sources: click, win, game over.
+AudioSource* source(GameObject* o, size_t i) {
+  auto all = o->getComponents<AudioSource>();
+  return i < all.size() ? all[i] : nullptr;
+}
+
+bool effectsAllowed() { return Prefs::getInt("MusicState", 0) == 1; }
+
+}  // namespace
+
+void GameScript::remap(const RefMap& m) {
+  for (auto*& t : soilTemplates) m(t);
+  m(parentObject);
+  m(rot_move);
+  m(dialogComplete);
+  m(dialgoPause);
+  m(dialogTutorial);
+  m(dialogGameOver);
+  m(currentLevelText);
+  m(dialogNewFunction);
+  m(textDialogNewFunction);
+  m(lblRotateCount);
+  m(gameplay_panel);
+  m(tutorial_panel);
+  m(skipbtn);
+  for (auto*& b : gameplay_btns) m(b);
+  m(buttonSound);
+  m(water_flow);
+  m(coins_doubler_object);
+  m(multiple_coins_obj);
+  m(next_btn);
+  m(shareNotice);
+}
 
 void GameScript::start() {
   instance = this;
   initLevel(selectedLevel);
+  check_tutorial_state();
   sproutCount = countSprout();
+  const int section = LevelScript::sectionID;
+  if (selectedLevel == 0 && section == 4) {
+    openTutorial("Level4-1Tutorial");
+  } else if (selectedLevel == 0 && section == 3) {
+    openTutorial("Level3-1Tutorial");
+  } else if (selectedLevel == 11 && section == 1) {
+    setText(textDialogNewFunction, "You have limited rotations");
+    setActive(dialogNewFunction, true);
+  } else if (selectedLevel == 16 && section == 1) {
+    setText(textDialogNewFunction, "You have limited times");
+    setActive(dialogNewFunction, true);
+  } else if (selectedLevel == 18 && section == 1) {
+    openTutorial("Level1-19Tutorial");
+  }
+  setText(currentLevelText, "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1));
+  armLimits();
+  close_skipbtn();
+  LogEvent("Level_Start_", selectedLevel);
+  device::setKeepScreenOn(true);
+}
+
+void GameScript::armLimits() {
+  // Limits belong to the level being started, never to the one before it.
+  const int section = LevelScript::sectionID;
+  hasRotateCount = selectedLevel == 11 && section == 1;
+  hasTimeRequire = selectedLevel == 16 && section == 1;
+  rotateCount = hasRotateCount ? getTurn(selectedLevel) : 0;
+  timeRequire = hasTimeRequire ? getTime(selectedLevel) : 0;
+  if (lblRotateCount) {
+    lblRotateCount->text = hasRotateCount   ? "Moves: " + std::to_string(rotateCount)
+                           : hasTimeRequire ? "Time: " + std::to_string(timeRequire) + "s"
+                                            : "";
+    if (GameObject* plate = lblRotateCount->gameObject()->parent())
+      if (plate->getComponent<Image>()) plate->setActive(hasRotateCount || hasTimeRequire);
+  }
 }
 
 void GameScript::onDestroy() {
@@ -18,18 +111,22 @@ void GameScript::lateUpdate() {
   if (isFinish && !isComplete) completeGame();
 }
 
-void GameScript::clicked_hexa() {}
-
 void GameScript::completeGame() {
   isComplete = true;
+  dim_out_btns();
+  playWinSound();
+  Prefs::setInt("level" + std::to_string(LevelScript::sectionID) + "_" + std::to_string(selectedLevel + 1), 1);
+  Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
+  Prefs::save();
   if (last_ob) last_ob->setActive(false);
-  num = 0;
   for (GameObject* t : soils_) {
     Soil* s = t->getComponent<Soil>();
     if (!s) continue;
     if (s->hexa_props && s->hasWater) s->hexa_props->setActive(true);
     if (s->hasWater) ++num;
   }
+  set_Score();
+  play_water_flow_sound();
   for (GameObject* e : endobj) {
     if (!e) continue;
     Soil* s = e->getComponent<Soil>();
@@ -37,7 +134,198 @@ void GameScript::completeGame() {
     if (GameObject* c0 = s->fountain_end->child(0); c0 && c0->child(0)) c0->child(0)->setActive(true);
     if (GameObject* c1 = s->fountain_end->child(1)) c1->setActive(true);
   }
+  dim_out_btns();
+  invoke("level_comp_panel", 2, [this] { level_comp_panel(); });
+  if (dialogComplete)
+    setText(dialogComplete->find("level"),
+            std::to_string(LevelScript::sectionID) + " - " + std::to_string(selectedLevel + 1));
   isFinish = false;
+  cancelInvoke("decreaseTime");
+  LogEvent("Level_Complete_", selectedLevel);
 }
+
+void GameScript::set_Score() {
+  Prefs::setInt("coins", saturatingAdd(Prefs::getInt("coins", 0), saturatingMultiply(100, num)));
+}
+
+void GameScript::level_comp_panel() { setActive(dialogComplete, true); }
+
+void GameScript::dim_out_btns() {
+  for (Button* b : gameplay_btns)
+    if (b) b->interactable = false;
+}
+
+// ---- Navigation
+
+void GameScript::nextLevel() {
+  if (selectedLevel > 28) {
+    engine().scenes().load("MenuScene");
+    return;
+  }
+  ++selectedLevel;
+  Prefs::setInt("Levels", selectedLevel);
+  engine().scenes().load("PlayScene");
+}
+
+void GameScript::skip_level() {
+  if (selectedLevel > 28) return;
+  ++selectedLevel;
+  Prefs::setInt("Levels", selectedLevel);
+  engine().scenes().load("PlayScene");
+  LogEvent("Level_skip_", selectedLevel);
+}
+
+void GameScript::replay() { engine().scenes().load("PlayScene"); }
+void GameScript::toLevelScreen() { engine().scenes().load("LevelScene"); }
+void GameScript::toHome() { engine().scenes().load("MenuScene"); }
+void GameScript::pauseGame() { setActive(dialgoPause, true); }
+void GameScript::resumeGame() { setActive(dialgoPause, false); }
+
+// ---- Tutorials and notices
+
+void GameScript::check_tutorial_state() {
+  const bool passed = Prefs::getInt("tutorial", 0) == 1;
+  setActive(gameplay_panel, passed);
+  setActive(tutorial_panel, !passed);
+}
+
+void GameScript::clicked_hexa() {
+  Prefs::setInt("tutorial", 1);
+  check_tutorial_state();
+}
+
+void GameScript::openTutorial(const std::string& name) {
+  if (!dialogTutorial) return;
+  if (auto* anim = dialogTutorial->getComponent<UIScaleAnimation>()) anim->open();
+  dialogTutorial->setActive(true);
+  if (GameObject* body = dialogTutorial->findDeep(name)) body->setActive(true);
+}
+
+void GameScript::closeTutorial() {
+  if (!dialogTutorial) return;
+  if (auto* anim = dialogTutorial->getComponent<UIScaleAnimation>()) anim->close();
+}
+
+void GameScript::closeDialogFunctionAndCountTime() {
+  setActive(dialogNewFunction, false);
+  if (selectedLevel == 16 && LevelScript::sectionID == 1)
+    invokeRepeating("decreaseTime", 1, 1, [this] { decreaseTime(); });
+}
+
+void GameScript::close_skipbtn() {
+  if (selectedLevel == 29 && skipbtn) skipbtn->interactable = false;
+}
+
+void GameScript::decreaseTime() {
+  --timeRequire;
+  if (lblRotateCount) lblRotateCount->text = "Time: " + std::to_string(timeRequire) + "s";
+  if (timeRequire == 0) cancelInvoke("decreaseTime");
+  if (hasTimeRequire) checkGameOverTime();
+}
+
+void GameScript::afterCountedTurn() {
+  if (!hasRotateCount) return;
+  if (lblRotateCount) lblRotateCount->text = "Moves: " + std::to_string(rotateCount);
+  checkGameOverRotate();
+}
+
+void GameScript::checkGameOverRotate() {
+  if (isGameOver || rotateCount != 0 || isFinish) return;
+  if (lblRotateCount) lblRotateCount->text = "Moves: " + std::to_string(rotateCount);
+  isGameOver = true;
+  setActive(dialogGameOver, true);
+  playGameOverSound();
+}
+
+void GameScript::checkGameOverTime() {
+  if (isGameOver || timeRequire != 0 || isFinish) return;
+  if (lblRotateCount) lblRotateCount->text = "Time: " + std::to_string(timeRequire) + "s";
+  isGameOver = true;
+  setActive(dialogGameOver, true);
+  playGameOverSound();
+}
+
+// ---- Sounds
+
+void GameScript::playClickSound() {
+  if (!effectsAllowed()) return;
+  if (auto* s = source(gameObject(), 0)) s->play();
+}
+
+void GameScript::playWinSound() {
+  if (auto* s = source(gameObject(), 1)) s->play();
+}
+
+void GameScript::playGameOverSound() {
+  if (auto* s = source(gameObject(), 2)) s->play();
+}
+
+void GameScript::play_water_flow_sound() {
+  if (effectsAllowed() && water_flow) water_flow->play();
+}
+
+void GameScript::play_star_sound(AudioSource* star_source) {
+  if (effectsAllowed() && star_source) star_source->playOneShot(stars_sound_clip);
+}
+
+namespace {
+void applySoundButton(GameObject* buttonSound, const char* sprite) {
+  if (!buttonSound) return;
+  if (auto* img = buttonSound->getComponent<Image>()) img->sprite = sprite;
+  if (auto* b = buttonSound->getComponent<Button>()) b->setNormalSprite(sprite);
+}
+}  // namespace
+
+void GameScript::checkSoundState() {
+  soundOn = Prefs::getInt("soundOn", 1);
+  engine().audio().setListenerVolume(soundOn != 0 ? 1 : 0);
+  applySoundButton(buttonSound, soundOn != 0 ? "buuton-sound-1" : "button-sound-2");
+}
+
+void GameScript::changeSoundState() {
+  soundOn = Prefs::getInt("soundOn", 1);
+  if (soundOn == 1) {
+    engine().audio().setListenerVolume(0);
+    Prefs::setInt("soundOn", 0);
+    applySoundButton(buttonSound, "button-sound-2");
+  } else {
+    engine().audio().setListenerVolume(1);
+    Prefs::setInt("soundOn", 1);
+    applySoundButton(buttonSound, "buuton-sound-1");
+  }
+}
+
+// ---- Coins
+
+void GameScript::claim_multiplier() {
+  reward_result();
+  if (coins_doubler_object)
+    if (GameObject* a = coins_doubler_object->child(1); a && a->child(0) && a->child(0)->child(1))
+      for (auto& c : a->child(0)->child(1)->components())
+        if (dynamic_cast<TweenerBase*>(c.get())) c->setEnabled(false);
+  setActive(multiple_coins_obj, true);
+}
+
+void GameScript::reward_result() {
+  int factor = 0;
+  switch (type) {
+    case coins_double::two: factor = 2; break;
+    case coins_double::three: factor = 3; break;
+    case coins_double::four: factor = 4; break;
+    case coins_double::five: factor = 5; break;
+    default: return;
+  }
+  Prefs::setInt("coins", saturatingMultiply(Prefs::getInt("coins", 0), factor));
+}
+
+void GameScript::last_coin_reached() {
+  setActive(multiple_coins_obj, false);
+  setActive(coins_doubler_object, false);
+  setActive(next_btn, true);
+}
+
+// ---- Outward channels
+
+void GameScript::LogEvent(const std::string& name, int lvl) { analytics::logEvent(name + std::to_string(lvl + 1)); }
 
 }  // namespace rillmark

@@ -11,7 +11,11 @@
 namespace rillmark {
 
 class AudioSource;
+class Button;
+class Label;
 class Soil;
+class ToastMessage;
+enum class coins_double;
 
 class GameScript : public Behaviour<GameScript> {
  public:
@@ -41,9 +45,38 @@ class GameScript : public Behaviour<GameScript> {
   AudioSource* rot_move = nullptr;
   std::string rot_sound;
 
+  // Screen parts (set with the scene).
+  GameObject* dialogComplete = nullptr;
+  GameObject* dialgoPause = nullptr;
+  GameObject* dialogTutorial = nullptr;
+  GameObject* dialogGameOver = nullptr;
+  GameObject* currentLevelText = nullptr;
+  GameObject* dialogNewFunction = nullptr;
+  GameObject* textDialogNewFunction = nullptr;
+  Label* lblRotateCount = nullptr;
+  GameObject* gameplay_panel = nullptr;
+  GameObject* tutorial_panel = nullptr;
+  Button* skipbtn = nullptr;
+  std::vector<Button*> gameplay_btns;
+
+  // Sound (the controller's object carries click, win and game-over sources, in this order).
+  GameObject* buttonSound = nullptr;
+  int soundOn = 1;
+  AudioSource* water_flow = nullptr;
+  std::string stars_sound_clip;
+
+  // Coins and rewards.
+  coins_double type{};
+  GameObject* coins_doubler_object = nullptr;
+  GameObject* multiple_coins_obj = nullptr;
+  GameObject* next_btn = nullptr;
+  // Where a shared picture went, for a desktop without share targets.
+  ToastMessage* shareNotice = nullptr;
+
   void start() override;
   void lateUpdate() override;
   void onDestroy() override;
+  void remap(const RefMap& m) override;
 
   // Level table accessors (the level is the 0-based level number).
   int getSoilID(int level, int i) const;
@@ -82,7 +115,44 @@ class GameScript : public Behaviour<GameScript> {
 
   // Play flow.
   void completeGame();
+  void set_Score();
+  void level_comp_panel();
+  void dim_out_btns();
+  void nextLevel();
+  void skip_level();
+  void replay();
+  void toLevelScreen();
+  void toHome();
+  void pauseGame();
+  void resumeGame();
+  void check_tutorial_state();
   void clicked_hexa();
+  void openTutorial(const std::string& name);
+  void closeTutorial();
+  void closeDialogFunctionAndCountTime();
+  void close_skipbtn();
+  void decreaseTime();
+  void checkGameOverRotate();
+  void checkGameOverTime();
+  // After every counted turn and its evaluation: the move label and the lost check.
+  void afterCountedTurn();
+  void armLimits();
+
+  // Sounds.
+  void playClickSound();
+  void playWinSound();
+  void playGameOverSound();
+  void play_water_flow_sound();
+  void play_star_sound(AudioSource* star_source);
+  void checkSoundState();
+  void changeSoundState();
+
+  // Coins, analytics, sharing.
+  void claim_multiplier();
+  void reward_result();
+  void last_coin_reached();
+  void LogEvent(const std::string& name, int lvl);
+  void shareScreenShot();
 
   Soil* soilAt(int i) const;
 

@@ -224,7 +224,10 @@ void Soil::OnRotationComplete() {
     --GameScript::rotateCount;
   }
   isRotating = false;
-  if (GameScript::instance) GameScript::instance->what_if();
+  if (GameScript::instance) {
+    GameScript::instance->what_if();
+    GameScript::instance->afterCountedTurn();
+  }
 }
 
 }  // namespace rillmark

@@ -1,0 +1,66 @@
+#include "app/ui_kit.h"
+
+namespace rillmark::app::ui {
+
+GameObject* canvas(Engine& engine, const std::string& name, int sortOrder) {
+  GameObject* o = engine.createObject(name);
+  o->addComponent<Canvas>()->sortOrder = sortOrder;
+  return o;
+}
+
+GameObject* group(GameObject* parent, const std::string& name, vec2 at, bool active) {
+  GameObject* o = parent->createChild(name);
+  o->setLocalPosition({at, 0});
+  if (!active) o->setActive(false);
+  return o;
+}
+
+Image* image(GameObject* parent, const std::string& name, const std::string& sprite, vec2 at, vec2 size,
+             bool blocksPointer) {
+  GameObject* o = group(parent, name, at);
+  auto* img = o->addComponent<Image>();
+  img->sprite = sprite;
+  img->size = size;
+  img->raycastTarget = blocksPointer;
+  return img;
+}
+
+Label* label(GameObject* parent, const std::string& name, const std::string& text, vec2 at, float fontSize,
+             vec2 size, Color color, Color outline) {
+  GameObject* o = group(parent, name, at);
+  auto* l = o->addComponent<Label>();
+  l->text = text;
+  l->fontSize = fontSize;
+  l->size = size;
+  l->color = color;
+  l->outline = outline;
+  return l;
+}
+
+Image* dimmer(GameObject* parent, float alpha) {
+  Image* d = image(parent, "dim", "dim", {0, 0}, kScreenSize, true);
+  d->color = Color{1, 1, 1, alpha};
+  return d;
+}
+
+ButtonParts iconButton(GameObject* parent, const std::string& name, const std::string& plate,
+                       const std::string& icon, vec2 at, float size, std::function<void()> onClick) {
+  Image* img = image(parent, name, plate, at, {size, size}, true);
+  GameObject* o = img->gameObject();
+  if (!icon.empty()) image(o, "icon", icon, {0, 2}, {size * 0.62f, size * 0.62f});
+  auto* b = o->addComponent<Button>();
+  if (onClick) b->addListener(std::move(onClick));
+  return {o, b, img, nullptr};
+}
+
+ButtonParts textButton(GameObject* parent, const std::string& name, const std::string& plate,
+                       const std::string& text, vec2 at, vec2 size, std::function<void()> onClick) {
+  Image* img = image(parent, name, plate, at, size, true);
+  GameObject* o = img->gameObject();
+  Label* caption = label(o, "caption", text, {0, 4}, size.y * 0.36f, {size.x * 0.8f, size.y * 0.6f});
+  auto* b = o->addComponent<Button>();
+  if (onClick) b->addListener(std::move(onClick));
+  return {o, b, img, caption};
+}
+
+}  // namespace rillmark::app::ui

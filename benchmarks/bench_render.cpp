@@ -1,0 +1,70 @@
+// Time to draw one frame of the demo scene with SDL's software renderer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/demo_scene.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+using namespace rillmark;
+
+SdlBackend::Options hidden() {
+  SdlBackend::Options o;
+  o.contentDir = RILLMARK_CONTENT_DIR;
+  o.hidden = true;
+  return o;
+}
+
+void BM_RenderDemoScene(benchmark::State& state) {
+  Engine engine;
+  app::buildDemoScene(engine);
+  engine.runFrames(3);
+  SdlBackend backend(hidden());
+  if (!backend.ok()) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  backend.render(engine);  // sprites and texts rasterised once, as in play
+  for (auto _ : state) backend.render(engine);
+  state.SetLabel(backend.rendererName());
+}
+BENCHMARK(BM_RenderDemoScene)->Unit(benchmark::kMillisecond);
+
+// A counter that changes every frame: one new text texture per frame.
+void BM_RenderDemoSceneNewTextEachFrame(benchmark::State& state) {
+  Engine engine;
+  app::buildDemoScene(engine);
+  engine.runFrames(3);
+  Label* moves = engine.findObject("Moves")->getComponent<Label>();
+  SdlBackend backend(hidden());
+  if (!backend.ok()) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  backend.render(engine);
+  long n = 0;
+  for (auto _ : state) {
+    moves->text = "Moves  " + std::to_string(++n);
+    backend.render(engine);
+  }
+  state.SetLabel(backend.rendererName());
+}
+BENCHMARK(BM_RenderDemoSceneNewTextEachFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The software renderer without a display, so numbers compare across machines.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

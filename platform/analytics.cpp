@@ -1,0 +1,93 @@
+#include "platform/analytics.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace rillmark::analytics {
+namespace {
+std::mutex fileMutex;
+std::string fileOverride;
+std::mutex threadsMutex;
+std::vector<std::thread> threads;
+
+std::string escape(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string statusName(DependencyStatus s) {
+  switch (s) {
+    case DependencyStatus::Available: return "Available";
+    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+  }
+  return "Unknown";
+}
+
+void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+  std::lock_guard lock(threadsMutex);
+  threads.emplace_back([done = std::move(done)] {
+    // The desktop needs nothing installed: the event file is all there is.
+    done(DependencyStatus::Available);
+  });
+}
+
+void waitForPendingChecks() {
+  std::vector<std::thread> pending;
+  {
+    std::lock_guard lock(threadsMutex);
+    pending.swap(threads);
+  }
+  for (auto& t : pending) t.join();
+}
+
+App defaultInstance() { return App{}; }
+
+std::string eventFile() {
+  std::lock_guard lock(fileMutex);
+  return fileOverride.empty() ? files::persistentDataPath() + "/analytics.jsonl" : fileOverride;
+}
+
+void setEventFile(std::string path) {
+  std::lock_guard lock(fileMutex);
+  fileOverride = std::move(path);
+}
+
+void logEvent(const std::string& name) {
+  const auto now = std::chrono::system_clock::now();
+  const double t = std::chrono::duration<double>(now.time_since_epoch()).count();
+  char time[32];
+  std::snprintf(time, sizeof time, "%.3f", t);
+  const std::string line = "{\"name\":\"" + escape(name) + "\",\"time\":" + time + "}\n";
+  const std::string path = eventFile();
+  std::lock_guard lock(fileMutex);
+  // Appending one whole line per write keeps the file readable line by line.
+  if (FILE* f = std::fopen(path.c_str(), "a")) {
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+  } else {
+    log::write("analytics: cannot append to " + path);
+  }
+}
+
+}  // namespace rillmark::analytics

@@ -1,0 +1,227 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_renderer.h"
+
+namespace rillmark {
+namespace {
+
+const int kLogicalW = int(kScreenSize.x), kLogicalH = int(kScreenSize.y);
+
+KeyCode keyFromSdl(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return KeyCode(int(KeyCode::Alpha1) + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_KP_0: return KeyCode::Alpha0;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    default: return KeyCode::None;
+  }
+}
+
+int buttonIndex(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
+  clockStart_ = SDL_GetPerformanceCounter();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::write(std::string("no video: ") + SDL_GetError());
+    return;
+  }
+  videoReady_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options_.windowWidth), std::max(1, options_.windowHeight), flags);
+  if (!window_) {
+    log::write(std::string("cannot open a window: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
+  // A hidden window is never shown, so it should not wait for vertical sync.
+  Uint32 accel = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (!options_.hidden) accel |= SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = SDL_CreateRenderer(window_, -1, accel);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    log::write(std::string("cannot create a renderer: ") + SDL_GetError());
+    return;
+  }
+  SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
+  scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir);
+}
+
+SdlBackend::~SdlBackend() {
+  scene_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlBackend::rendererName() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+  return info.name;
+}
+
+bool SdlBackend::pumpEvents(Input& in) {
+  if (!videoReady_) return true;
+  in.setScreenSize(kScreenSize);
+  bool open = true;
+  SDL_Event e;
+  // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_MOUSEMOTION: in.moveMouse(vec2(e.motion.x, e.motion.y)); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int b = buttonIndex(e.button.button);
+        if (b < 0) break;
+        const vec2 at(e.button.x, e.button.y);
+        if (at != in.mousePosition()) in.moveMouse(at);
+        in.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        in.addScroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) in.setKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT: in.typeText(e.text.text); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // The renderer has already made these relative to the letterboxed view.
+        const vec2 at(e.tfinger.x * kScreenSize.x, e.tfinger.y * kScreenSize.y);
+        const int id = int(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) in.touchDown(id, at, now());
+        else if (e.type == SDL_FINGERMOTION) in.touchMove(id, at, now());
+        else in.touchUp(id, at, now());
+        break;
+      }
+      default: break;
+    }
+  }
+  return open;
+}
+
+bool SdlBackend::prepareFrame() {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+  // The same fit SDL uses for the logical size, so the frame maps 1:1 onto the view.
+  const float s = std::min(float(ow) / kLogicalW, float(oh) / kLogicalH);
+  const int w = std::max(1, int(std::floor(kLogicalW * s)));
+  const int h = std::max(1, int(std::floor(kLogicalH * s)));
+  if (frame_ && w == frameWidth_ && h == frameHeight_) return true;
+  if (frame_) SDL_DestroyTexture(frame_);
+  rendered_ = false;
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!frame_) {
+    log::write(std::string("cannot create the frame texture: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+  frameWidth_ = w;
+  frameHeight_ = h;
+  return true;
+}
+
+void SdlBackend::render(Engine& engine) {
+  if (!renderer_ || !prepareFrame()) return;
+  SDL_SetRenderTarget(renderer_, frame_);
+  scene_->draw(engine, float(frameWidth_) / kLogicalW);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect all{0, 0, kLogicalW, kLogicalH};
+  SDL_RenderCopy(renderer_, frame_, nullptr, &all);
+  SDL_RenderPresent(renderer_);
+  rendered_ = true;
+}
+
+bool SdlBackend::capture(const std::string& pngPath) {
+  auto fail = [&](const std::string& why) {
+    log::write("screenshot " + pngPath + " failed: " + why);
+    return false;
+  };
+  if (!rendered_) return fail("nothing has been drawn yet");
+  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!full) return fail(SDL_GetError());
+  SDL_SetRenderTarget(renderer_, frame_);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, full->pixels, full->pitch);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (read != 0) {
+    SDL_FreeSurface(full);
+    return fail(SDL_GetError());
+  }
+  SDL_Surface* out = full;
+  // Captures are always logical size, whatever the window, so runs compare.
+  if (frameWidth_ != kLogicalW || frameHeight_ != kLogicalH) {
+    out = SDL_CreateRGBSurfaceWithFormat(0, kLogicalW, kLogicalH, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out && SDL_SoftStretchLinear(full, nullptr, out, nullptr) != 0) {
+      SDL_FreeSurface(out);
+      out = nullptr;
+    }
+    SDL_FreeSurface(full);
+    if (!out) return fail(SDL_GetError());
+  }
+  const bool saved = IMG_SavePNG(out, pngPath.c_str()) == 0;
+  SDL_FreeSurface(out);
+  return saved || fail(IMG_GetError());
+}
+
+double SdlBackend::now() {
+  return double(SDL_GetPerformanceCounter() - clockStart_) / double(SDL_GetPerformanceFrequency());
+}
+
+std::unique_ptr<AudioDevice> SdlBackend::makeAudio() {
+  return sdl::SdlAudioDevice::open(options_.contentDir + "/sounds");
+}
+
+void SdlBackend::setKeepScreenOn(bool on) {
+  if (on) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
+
+}  // namespace rillmark

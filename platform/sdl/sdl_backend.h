@@ -1,0 +1,63 @@
+#pragma once
+// The desktop backend: an SDL2 window laid out for the portrait logical screen
+// (letterboxed when resized), its renderer, input events, clock and sound.
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace rillmark {
+
+namespace sdl {
+class SceneRenderer;
+}
+
+class SdlBackend : public Backend {
+ public:
+  struct Options {
+    std::string contentDir;
+    bool hidden = false;
+    int windowWidth = 540, windowHeight = 960;
+    std::string title = "Rillmark";
+  };
+
+  explicit SdlBackend(Options options);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // False when no window or renderer could be made (the reason is logged).
+  bool ok() const { return renderer_ != nullptr; }
+  // The renderer SDL picked ("opengl", "software", ...).
+  std::string rendererName() const;
+  SDL_Window* window() const { return window_; }
+
+  bool pumpEvents(Input& input) override;
+  void render(Engine& engine) override;
+  // Writes the last rendered frame at the logical screen size.
+  bool capture(const std::string& pngPath) override;
+  double now() override;
+  std::unique_ptr<AudioDevice> makeAudio() override;
+  void setKeepScreenOn(bool on) override;
+  bool headless() const override { return false; }
+
+ private:
+  bool prepareFrame();
+
+  Options options_;
+  bool videoReady_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  // Frames are drawn here first, so a capture after presenting still has them.
+  SDL_Texture* frame_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  bool rendered_ = false;
+  std::unique_ptr<sdl::SceneRenderer> scene_;
+  unsigned long long clockStart_ = 0;
+};
+
+}  // namespace rillmark

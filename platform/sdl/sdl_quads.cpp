@@ -1,0 +1,142 @@
+#include "platform/sdl/sdl_quads.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rillmark::sdl {
+namespace {
+
+constexpr float kTolerance = 0.05f;  // pixels
+constexpr long long kKeepFrames = 120;
+
+void modulate(SDL_Texture* t, Color c) {
+  auto b = [](float v) { return Uint8(std::lround(clamp01(v) * 255)); };
+  SDL_SetTextureColorMod(t, b(c.r), b(c.g), b(c.b));
+  SDL_SetTextureAlphaMod(t, b(c.a));
+}
+
+}  // namespace
+
+QuadPainter::~QuadPainter() {
+  for (auto& [key, r] : rotated_)
+    if (r.texture) SDL_DestroyTexture(r.texture);
+}
+
+bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, float u1, Color color) {
+  const vec2 across = c[1] - c[0], up = c[3] - c[0];
+  const float w = glm::length(across), h = glm::length(up);
+  if (w < 1 || h < 1) return false;
+  // A rectangle, not mirrored (screen y runs down, so "up" turns clockwise from "across").
+  if (std::abs(glm::dot(across, up)) > kTolerance * std::max(w, h)) return false;
+  if (glm::length(c[2] - (c[1] + up)) > kTolerance) return false;
+  if (across.x * up.y - across.y * up.x >= 0) return false;
+
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  modulate(texture, color);
+  if (std::abs(across.y) <= kTolerance && across.x > 0) {
+    // Whole pixels, chosen as the triangle filler would: by whose centre is inside.
+    const float x0 = std::round(c[3].x), y0 = std::round(c[3].y);
+    const SDL_Rect src{0, 0, std::max(1, int(std::lround(float(tw) * u1))), th};
+    const SDL_FRect dst{x0, y0, std::round(c[2].x) - x0, std::round(c[0].y) - y0};
+    if (dst.w < 1 || dst.h < 1) return true;
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    return true;
+  }
+
+  const float degrees = glm::degrees(std::atan2(across.y, across.x));
+  const float a = glm::radians(degrees), ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
+  const int bw = int(std::ceil(w * ca + h * sa)) + 2, bh = int(std::ceil(w * sa + h * ca)) + 2;
+  // The copy lands on whole pixels; the picture's own sub-pixel offset is drawn into the cache.
+  const vec2 origin = (c[0] + c[2]) * 0.5f - vec2(bw, bh) * 0.5f;
+  const vec2 whole = glm::floor(origin), phase = glm::round((origin - whole) * 4.0f) / 4.0f;
+  const Key key{texture, int(std::lround(u1 * 1000)), int(std::lround(w * 10)), int(std::lround(h * 10)),
+                int(std::lround(degrees * 10)), int(phase.x * 4), int(phase.y * 4)};
+  auto it = rotated_.find(key);
+  if (it == rotated_.end()) {
+    // A turning picture has a new angle every frame: only one that holds still is worth a texture.
+    auto seen = seen_.find(key);
+    if (seen == seen_.end() || seen->second < frame_ - 1) {
+      seen_[key] = frame_;
+      return false;
+    }
+    seen_.erase(seen);
+    Rotated r;
+    r.width = bw;
+    r.height = bh;
+    r.texture = rotate(texture, {w, h}, degrees, u1, phase, bw, bh);
+    it = rotated_.emplace(key, r).first;
+  }
+  Rotated& r = it->second;
+  r.lastUsed = frame_;
+  if (!r.texture) return false;
+  const SDL_FRect dst{whole.x, whole.y, float(r.width), float(r.height)};
+  modulate(r.texture, color);
+  SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+  return true;
+}
+
+SDL_Texture* QuadPainter::rotate(SDL_Texture* texture, vec2 size, float degrees, float u1, vec2 phase, int w,
+                                 int h) {
+  const float a = glm::radians(degrees);
+  SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!out) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, out);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+
+  int tw = 1, th = 1;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const float du = 0.5f / float(tw), dv = 0.5f / float(th);
+  const float ub = du + u1 * (1 - 2 * du);
+  const vec2 centre = vec2(float(w), float(h)) * 0.5f + phase;
+  const vec2 ax(std::cos(a), std::sin(a)), ay(std::sin(a), -std::cos(a));  // across, and up on screen
+  const vec2 corner[4] = {centre - ax * size.x * 0.5f - ay * size.y * 0.5f,
+                          centre + ax * size.x * 0.5f - ay * size.y * 0.5f,
+                          centre + ax * size.x * 0.5f + ay * size.y * 0.5f,
+                          centre - ax * size.x * 0.5f + ay * size.y * 0.5f};
+  const float uv[4][2] = {{du, 1 - dv}, {ub, 1 - dv}, {ub, dv}, {du, dv}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{corner[i].x, corner[i].y}, {255, 255, 255, 255}, {uv[i][0], uv[i][1]}};
+  static const int indices[6] = {0, 1, 2, 0, 2, 3};
+  // Copied, not blended: the cache keeps the picture's own alpha for the later blend.
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(texture, &mode);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
+void QuadPainter::endFrame() {
+  ++frame_;
+  for (auto it = rotated_.begin(); it != rotated_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = rotated_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = seen_.begin(); it != seen_.end();) it = it->second < frame_ - 2 ? seen_.erase(it) : std::next(it);
+}
+
+void QuadPainter::forget(SDL_Texture* texture) {
+  for (auto it = rotated_.begin(); it != rotated_.end();) {
+    if (std::get<0>(it->first) == texture) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = rotated_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = seen_.begin(); it != seen_.end();)
+    it = std::get<0>(it->first) == texture ? seen_.erase(it) : std::next(it);
+}
+
+}  // namespace rillmark::sdl

@@ -1,0 +1,48 @@
+#pragma once
+// Fast paths for textured rectangles. SDL's software renderer fills textured
+// triangles slowly, but copies upright rectangles with its blitters: so an
+// upright rectangle is copied, and a rotated one that keeps its angle from
+// frame to frame (a board tile at rest) is rotated once into a cached texture
+// and copied from then on.
+#include <SDL.h>
+
+#include <array>
+#include <map>
+#include <tuple>
+
+#include "platform/render.h"
+
+namespace rillmark::sdl {
+
+class QuadPainter {
+ public:
+  explicit QuadPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~QuadPainter();
+  QuadPainter(const QuadPainter&) = delete;
+  QuadPainter& operator=(const QuadPainter&) = delete;
+
+  // Corners in target pixels: bottom left, bottom right, top right, top left;
+  // the texture's left `u1` part is shown. False when the quad is not a
+  // rectangle this can copy (the caller then fills triangles).
+  bool drawRect(SDL_Texture* texture, const std::array<vec2, 4>& corners, float u1, Color color);
+  void endFrame();
+  // Drops what was made from a texture about to be destroyed.
+  void forget(SDL_Texture* texture);
+
+ private:
+  // Texture, its shown width, the rectangle's size, angle and sub-pixel phase, quantised.
+  using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+  struct Rotated {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    long long lastUsed = 0;
+  };
+  SDL_Texture* rotate(SDL_Texture* texture, vec2 size, float degrees, float u1, vec2 phase, int w, int h);
+
+  SDL_Renderer* renderer_;
+  std::map<Key, Rotated> rotated_;
+  std::map<Key, long long> seen_;  // asked for once: rotated on the next ask
+  long long frame_ = 0;
+};
+
+}  // namespace rillmark::sdl

@@ -1,0 +1,197 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace rillmark::sdl {
+namespace {
+
+SDL_Color sdlColor(Color c) {
+  auto b = [](float v) { return Uint8(std::lround(clamp01(v) * 255)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+float edge(vec2 a, vec2 b) { return glm::length(b - a); }
+
+// SDL 2.26's software rasteriser overflows on large textured triangles in some
+// orientations (it reads outside the texture), so big quads go in pieces.
+constexpr float kMaxPiece = 256;
+
+Mapper worldMapper(const GameObject& obj, const Camera& camera) {
+  const mat4 m = obj.localToWorld();
+  return [m, &camera](vec2 local) -> std::optional<vec2> {
+    auto p = camera.worldToScreen(vec3(m * vec4(local, 0, 1)), kScreenSize);
+    if (!p || p->z < 0) return std::nullopt;  // behind the near plane
+    return vec2(*p);
+  };
+}
+
+Mapper uiMapper(const GameObject& obj) {
+  // The transform uiCorners applies, so pictures sit where clicks land.
+  const mat4 m = Canvas::toScreen(kScreenSize) * obj.localToWorld();
+  return [m](vec2 local) -> std::optional<vec2> { return vec2(m * vec4(local, 0, 1)); };
+}
+
+bool corners(const Mapper& map, vec2 lo, vec2 hi, std::array<vec2, 4>& out) {
+  const vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  for (size_t i = 0; i < 4; ++i) {
+    auto p = map(local[i]);
+    if (!p) return false;
+    out[i] = *p;
+  }
+  return true;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentDir)
+    : renderer_(renderer),
+      painter_(renderer),
+      sprites_(renderer, contentDir + "/sprites", [this](SDL_Texture* t) { painter_.forget(t); }),
+      texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }) {}
+
+void SceneRenderer::draw(Engine& engine, float pixelScale) {
+  scale_ = pixelScale;
+  Camera* camera = Camera::main(engine);
+  const SDL_Color bg = camera ? sdlColor(camera->background) : SDL_Color{0, 0, 0, 255};
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(renderer_);
+
+  GameObject& root = engine.root();
+  if (camera) {
+    world_.clear();
+    triangles_.clear();
+    for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i), *camera);
+    // Meshes first: they are the 3D scenery, while sprites and labels in the
+    // world are flat marks meant to be read on top of it.
+    drawMeshTriangles(renderer_, triangles_, vertices_);
+    std::stable_sort(world_.begin(), world_.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    for (const WorldItem& item : world_)
+      drawComponent(*item.component, worldMapper(*item.component->gameObject(), *camera));
+  }
+
+  std::vector<std::pair<int, GameObject*>> canvases;
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    GameObject* top = root.child(i);
+    if (auto* c = top->getComponent<Canvas>()) canvases.emplace_back(c->sortOrder, top);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [order, top] : canvases) drawUi(*top);
+  sprites_.endFrame();
+  texts_.endFrame();
+  painter_.endFrame();
+}
+
+void SceneRenderer::collectWorld(GameObject& obj, const Camera& camera) {
+  if (!obj.activeSelf() || obj.destroying() || obj.getComponent<Canvas>()) return;
+  for (const auto& c : obj.components()) {
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<const Image*>(c.get())) {
+      world_.push_back({img, img->sortingOrder});
+    } else if (auto* label = dynamic_cast<const Label*>(c.get())) {
+      world_.push_back({label, label->sortingOrder});
+    } else if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+      projectMesh(*mesh, camera, scale_, triangles_);
+    }
+  }
+  for (size_t i = 0; i < obj.childCount(); ++i) collectWorld(*obj.child(i), camera);
+}
+
+void SceneRenderer::drawUi(GameObject& obj) {
+  if (!obj.activeSelf() || obj.destroying()) return;
+  const Mapper map = uiMapper(obj);
+  for (const auto& c : obj.components())
+    if (c->enabled()) drawComponent(*c, map);
+  for (size_t i = 0; i < obj.childCount(); ++i) drawUi(*obj.child(i));
+}
+
+void SceneRenderer::drawComponent(const Component& c, const Mapper& map) {
+  if (auto* img = dynamic_cast<const Image*>(&c)) drawImage(*img, map);
+  else if (auto* label = dynamic_cast<const Label*>(&c)) drawLabel(*label, map);
+}
+
+void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
+  const float fill = clamp01(image.fillAmount);
+  if (fill <= 0 || image.color.a <= 0 || image.sprite.empty()) return;
+  const vec2 half = image.size * 0.5f;
+  std::array<vec2, 4> q;
+  if (!corners(map, -half, half, q)) return;
+  const vec2 pixels = vec2(std::max(edge(q[0], q[1]), edge(q[3], q[2])),
+                           std::max(edge(q[0], q[3]), edge(q[1], q[2]))) * scale_;
+  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels))
+    quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
+}
+
+void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
+  if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
+  const vec2 half = label.size * 0.5f;
+  std::array<vec2, 4> box;
+  if (!corners(map, -half, half, box)) return;
+  // Target pixels per local unit, so text is rendered at the size it is seen.
+  const float perUnit = edge(box[0], box[1]) / label.size.x * scale_;
+  if (perUnit <= 0) return;
+  const TextImage* text = texts_.get(label.text, int(std::lround(label.fontSize * perUnit)), label.color,
+                                     label.outline, label.bold, int(std::lround(label.size.x * perUnit)),
+                                     label.align);
+  if (!text) return;
+  const vec2 size = vec2(text->width, text->height) / perUnit;
+  float x0 = -size.x / 2;
+  if (label.align == TextAlign::Left) x0 = -half.x;
+  if (label.align == TextAlign::Right) x0 = half.x - size.x;
+  quad(text->texture, map, {x0, -size.y / 2}, {x0 + size.x, size.y / 2}, 1, Color{1, 1, 1, label.color.a});
+}
+
+void SceneRenderer::quad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
+  std::array<vec2, 4> c;  // bottom left, bottom right, top right, top left
+  if (!corners(map, lo, hi, c)) return;
+  std::array<vec2, 4> px;
+  for (size_t i = 0; i < 4; ++i) px[i] = c[i] * scale_;
+  if (painter_.drawRect(texture, px, u1, color)) return;
+
+  int w = 1, h = 1;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  // Texel centres only: the software rasteriser also reads past the edge at exactly 0 or 1.
+  const float du = 0.5f / float(std::max(w, 1)), dv = 0.5f / float(std::max(h, 1));
+  const float ua = du, ub = du + u1 * (1 - 2 * du), vTop = dv, vBottom = 1 - dv;
+  const int nx = std::clamp(int(std::ceil(std::max(edge(px[0], px[1]), edge(px[3], px[2])) / kMaxPiece)), 1, 16);
+  const int ny = std::clamp(int(std::ceil(std::max(edge(px[0], px[3]), edge(px[1], px[2])) / kMaxPiece)), 1, 16);
+  // Vertex colours carry the tint here; the painter's copies use the texture's.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const SDL_Color col = sdlColor(color);
+  vertices_.clear();
+  indices_.clear();
+  for (int j = 0; j <= ny; ++j) {
+    for (int i = 0; i <= nx; ++i) {
+      const vec2 f(float(i) / float(nx), float(j) / float(ny));
+      vec2 p;
+      if ((i == 0 || i == nx) && (j == 0 || j == ny)) {
+        p = c[j == 0 ? (i == 0 ? 0 : 1) : (i == 0 ? 3 : 2)];
+      } else if (auto m = map(lo + (hi - lo) * f)) {
+        p = *m;
+      } else {
+        return;
+      }
+      SDL_Vertex v;
+      v.position = {p.x * scale_, p.y * scale_};
+      v.color = col;
+      // Local y runs up, texture v runs down.
+      v.tex_coord = {ua + (ub - ua) * f.x, vBottom + (vTop - vBottom) * f.y};
+      vertices_.push_back(v);
+    }
+  }
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      const int a = j * (nx + 1) + i, b = a + 1, d = a + nx + 1, e = d + 1;
+      indices_.insert(indices_.end(), {a, b, e, a, e, d});
+    }
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), indices_.data(),
+                     int(indices_.size()));
+}
+
+}  // namespace rillmark::sdl

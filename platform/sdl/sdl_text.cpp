@@ -1,0 +1,149 @@
+#include "platform/sdl/sdl_text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace rillmark::sdl {
+namespace {
+
+constexpr long long kKeepFrames = 120;
+
+uint32_t pack(Color c, bool withAlpha) {
+  auto b = [](float v) { return uint32_t(std::lround(clamp01(v) * 255)); };
+  return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | (withAlpha ? b(c.a) : 255u);
+}
+
+SDL_Color sdlColor(uint32_t packed) {
+  return {Uint8(packed >> 24), Uint8(packed >> 16), Uint8(packed >> 8), Uint8(packed)};
+}
+
+int wrappedAlign(TextAlign a) {
+  return a == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+         : a == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                 : TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy)
+    : renderer_(renderer), fontDir_(std::move(fontDir)), onDestroy_(std::move(onDestroy)) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) log::write(std::string("text disabled: TTF_Init failed: ") + TTF_GetError());
+  // The game's own font first; DejaVu keeps labels readable if it is missing.
+  const std::pair<bool, std::vector<std::string>> choices[] = {
+      {true, {fontDir_ + "/Comfortaa-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}},
+      {false, {fontDir_ + "/Comfortaa-Regular.ttf", fontDir_ + "/Comfortaa-Bold.ttf",
+               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}}};
+  for (const auto& [bold, files] : choices) {
+    for (const auto& f : files) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(f, ec)) {
+        fontFiles_[bold] = f;
+        break;
+      }
+    }
+  }
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : entries_) destroy(e.image.texture);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfReady_) TTF_Quit();
+}
+
+void TextCache::destroy(SDL_Texture* t) {
+  if (!t) return;
+  if (onDestroy_) onDestroy_(t);
+  SDL_DestroyTexture(t);
+}
+
+TTF_Font* TextCache::font(bool bold, int pixelSize) {
+  if (!ttfReady_) return nullptr;
+  auto key = std::make_pair(bold, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = nullptr;
+  auto file = fontFiles_.find(bold);
+  if (file != fontFiles_.end()) {
+    // At 72 dpi a point is a pixel, so the size is the label's size on screen.
+    f = TTF_OpenFont(file->second.c_str(), pixelSize);
+    if (!f) log::write("cannot open font " + file->second + ": " + TTF_GetError());
+  } else if (!noFontLogged_) {
+    noFontLogged_ = true;
+    log::write("no font found in " + fontDir_ + " (nor DejaVu); labels are not drawn");
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+TextImage TextCache::make(const std::string& text, TTF_Font* f, int pixelSize, Color color,
+                          Color outline, int wrapWidth, TextAlign align) {
+  TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+  TTF_SetFontOutline(f, 0);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), sdlColor(pack(color, false)),
+                                                        Uint32(std::max(0, wrapWidth)));
+  if (!surface) return {};
+  if (outline.a > 0) {
+    const int o = std::max(1, int(std::lround(pixelSize * 0.07f)));
+    TTF_SetFontOutline(f, o);
+    SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(
+        f, text.c_str(), sdlColor(pack(outline, true)), Uint32(wrapWidth > 0 ? wrapWidth + 2 * o : 0));
+    TTF_SetFontOutline(f, 0);
+    if (back) {
+      // The outlined glyphs are the fill glyphs grown by `o` on every side.
+      SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+      SDL_Rect dst{o, o, surface->w, surface->h};
+      SDL_BlitSurface(surface, nullptr, back, &dst);
+      SDL_FreeSurface(surface);
+      surface = back;
+    }
+  }
+  TextImage img;
+  img.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  img.width = surface->w;
+  img.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (img.texture) {
+    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(img.texture, SDL_ScaleModeLinear);
+  }
+  return img;
+}
+
+const TextImage* TextCache::get(const std::string& text, int pixelSize, Color color, Color outline,
+                                bool bold, int wrapWidth, TextAlign align) {
+  if (text.empty() || pixelSize < 2) return nullptr;
+  pixelSize = std::min(pixelSize, 512);
+  Key key{text, pixelSize, pack(color, false), outline.a > 0 ? pack(outline, true) : 0u, bold,
+          wrapWidth, int(align)};
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    TTF_Font* f = font(bold, pixelSize);
+    if (!f) return nullptr;
+    it = entries_.emplace(std::move(key), Entry{make(text, f, pixelSize, color, outline, wrapWidth, align), 0})
+             .first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.image.texture ? &it->second.image : nullptr;
+}
+
+void TextCache::endFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      destroy(it->second.image.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace rillmark::sdl

@@ -1,0 +1,62 @@
+#pragma once
+// Label text as textures: SDL2_ttf renders each (text, size, colours, width)
+// once; entries unused for a while are dropped, so changing texts do not pile up.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/render.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace rillmark::sdl {
+
+struct TextImage {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;  // pixels
+};
+
+class TextCache {
+ public:
+  // `onDestroy` hears of every texture before it is destroyed.
+  TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Text at `pixelSize`, wrapped at `wrapWidth` pixels, lines aligned by `align`.
+  // The colour's alpha is not baked in: draw the texture with it. nullptr when
+  // there is no font or nothing to show.
+  const TextImage* get(const std::string& text, int pixelSize, Color color, Color outline,
+                       bool bold, int wrapWidth, TextAlign align);
+  // Drops textures not used in the last few frames.
+  void endFrame();
+
+ private:
+  using Key = std::tuple<std::string, int, uint32_t, uint32_t, bool, int, int>;
+  struct Entry {
+    TextImage image;
+    long long lastUsed = 0;
+  };
+  TTF_Font* font(bool bold, int pixelSize);
+  TextImage make(const std::string& text, TTF_Font* f, int pixelSize, Color color, Color outline,
+                 int wrapWidth, TextAlign align);
+
+  void destroy(SDL_Texture* t);
+
+  SDL_Renderer* renderer_;
+  std::string fontDir_;
+  std::function<void(SDL_Texture*)> onDestroy_;
+  std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+  std::map<bool, std::string> fontFiles_;
+  std::map<Key, Entry> entries_;
+  long long frame_ = 0;
+  bool ttfReady_ = false;
+  bool noFontLogged_ = false;
+};
+
+}  // namespace rillmark::sdl

@@ -1,0 +1,81 @@
+#include "presentation/coins.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_script.h"
+#include "platform/engine.h"
+#include "platform/json.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+
+namespace rillmark {
+
+int saturatingMultiply(int a, int b) {
+  const long long p = static_cast<long long>(a) * b;
+  return p > INT_MAX ? INT_MAX : p < INT_MIN ? INT_MIN : static_cast<int>(p);
+}
+
+int saturatingAdd(int a, int b) {
+  const long long s = static_cast<long long>(a) + b;
+  return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
+}
+
+void ScoreDoubler::preview(int factor, coins_double type) {
+  if (scoretext) scoretext->text = std::to_string(saturatingMultiply(Prefs::getInt("coins", 0), factor));
+  if (GameScript::instance) GameScript::instance->type = type;
+}
+
+void MultiplierSweep::update() {
+  if (!doubler) return;
+  // Five zones along the bar: x2, x3, x4, x5 and x3 again towards the right end.
+  const float x = gameObject()->localPosition().x;
+  const int zone = std::clamp(int((x + halfWidth) / (2 * halfWidth) * 5), 0, 4);
+  if (zone == zone_) return;
+  zone_ = zone;
+  switch (zone) {
+    case 0: doubler->score2x(); break;
+    case 1: doubler->score3x(); break;
+    case 2: doubler->score4x(); break;
+    case 3: doubler->score5x(); break;
+    default: doubler->score3x(); break;
+  }
+}
+
+Task CoinsAnimation::FollowTarget() {
+  co_await seconds(delay);
+  while (isFollowing) {
+    if (target) {
+      GameObject* self = gameObject();
+      const vec3 to = target->position();
+      const vec3 at = self->position();
+      const float step = speed * engine().deltaTime();
+      const vec3 d = to - at;
+      const float dist = glm::length(d);
+      self->setPosition(dist <= step ? to : at + d / dist * step);
+      const vec3 left = target->position() - self->position();
+      if (glm::dot(left, left) < 1e-10f) {
+        self->setActive(false);
+        isFollowing = false;
+        if (islast && GameScript::instance) GameScript::instance->last_coin_reached();
+      }
+    }
+    co_await nextFrame();
+  }
+}
+
+int Credentials::_coins() const { return coins ? json::parseInt32(coins->text).value_or(0) : 0; }
+void Credentials::_coins(int v) {
+  if (coins) coins->text = std::to_string(v);
+}
+int Credentials::_health() const { return health ? json::parseInt32(health->text).value_or(0) : 0; }
+void Credentials::_health(int v) {
+  if (health) health->text = std::to_string(v);
+}
+
+void Credentials::onEnable() {
+  _coins(Prefs::getInt("coins", 0));
+  _health(100);
+}
+
+}  // namespace rillmark

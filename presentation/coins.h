@@ -1,0 +1,72 @@
+#pragma once
+// Coins around the completion panel: the multiplier preview, the coins that fly
+// to the coin display, and the display itself.
+#include <climits>
+
+#include "platform/object.h"
+
+namespace rillmark {
+
+class Label;
+
+enum class coins_double { two = 0, three = 1, four = 2, five = 3, none = 4 };
+
+// a * b, or the largest total when it would not fit: a total never wraps.
+int saturatingMultiply(int a, int b);
+int saturatingAdd(int a, int b);
+
+class ScoreDoubler : public Behaviour<ScoreDoubler> {
+ public:
+  Label* scoretext = nullptr;
+  void score2x() { preview(2, coins_double::two); }
+  void score3x() { preview(3, coins_double::three); }
+  void score4x() { preview(4, coins_double::four); }
+  void score5x() { preview(5, coins_double::five); }
+  void remap(const RefMap& m) override { m(scoretext); }
+
+ private:
+  void preview(int factor, coins_double type);
+};
+
+// Moves the pointer of the multiplier panel along its bar and previews the
+// multiplier of the zone it is over, as the panel's animation events would.
+class MultiplierSweep : public Behaviour<MultiplierSweep> {
+ public:
+  ScoreDoubler* doubler = nullptr;
+  float halfWidth = 180;  // the pointer runs from -halfWidth to +halfWidth
+  void update() override;
+  void remap(const RefMap& m) override { m(doubler); }
+
+ private:
+  int zone_ = -1;
+};
+
+class CoinsAnimation : public Behaviour<CoinsAnimation> {
+ public:
+  GameObject* target = nullptr;
+  float speed = 1;
+  float delay = 0.5f;
+  bool isFollowing = true;
+  bool islast = false;
+
+  void start() override { startTask(FollowTarget()); }
+  Task FollowTarget();
+  void remap(const RefMap& m) override { m(target); }
+};
+
+class Credentials : public Behaviour<Credentials> {
+ public:
+  Label* coins = nullptr;
+  Label* health = nullptr;
+  int _coins() const;
+  void _coins(int v);
+  int _health() const;
+  void _health(int v);
+  void onEnable() override;
+  void remap(const RefMap& m) override {
+    m(coins);
+    m(health);
+  }
+};
+
+}  // namespace rillmark

@@ -40,6 +40,7 @@ void BoardHarness::build(int level) {
   game_ = controller_->addComponent<GameScript>();
   for (size_t i = 0; i < templates_->childCount(); ++i) game_->soilTemplates.push_back(templates_->child(i));
   game_->parentObject = board_;
+  if (setup) setup(*game_);
   engine_.frame(1 / 60.0f);  // start: the board is built
   run(0.2);                  // the first evaluation
 }

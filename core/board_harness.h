@@ -1,6 +1,7 @@
 #pragma once
 // A board of one level on an engine, without screens around it: for the level
 // tool and the tests, which play levels by the game's own rules.
+#include <functional>
 #include <string>
 
 #include "core/game_script.h"
@@ -23,6 +24,9 @@ class BoardHarness {
   void tap(int cell);
   // Lets frames pass.
   void run(double seconds);
+
+  // Runs on every new controller before its scene starts (tests attach screen parts).
+  std::function<void(GameScript&)> setup;
 
   GameScript& game() { return *game_; }
   Soil* soil(int cell) const;

@@ -23,7 +23,7 @@ vec3 edgeDirection(int k) {
   return vec3(std::cos(a), 0, std::sin(a));
 }
 
-struct TileSpec {
+struct Cell {
   int steps[2];  // edge steps from the board centre to the cell
   int count;
   const char* sprite;
@@ -32,7 +32,7 @@ struct TileSpec {
 
 // A spring at the bottom feeds the sprout at the upper right once the centre
 // bend is turned one step clockwise; the other cells are scenery.
-const TileSpec kTiles[] = {
+const Cell kTiles[] = {
     {{0, 0}, 0, "demo-pipe-bend", 0},       {{3, 3}, 2, "demo-source", 0},
     {{3, 0}, 1, "demo-pipe-straight", 0},   {{1, 0}, 1, "demo-pipe-straight", 5},
     {{1, 1}, 2, "demo-sprout", 2},          {{0, 0}, 1, "demo-pipe-bend", 3},
@@ -88,7 +88,7 @@ void buildDemoScene(Engine& engine) {
   worldSprite(engine, board, "Ripple B", "demo-ripple", {215, -20, -300}, {120, 120}, 40, -2);
   worldSprite(engine, board, "Plate", "demo-board", {0, -10, 0}, {470, 540}, 0, -1);
   GameObject* centre = nullptr;
-  for (const TileSpec& t : kTiles) {
+  for (const Cell& t : kTiles) {
     vec3 p(0);
     for (int i = 0; i < t.count; ++i) p += edgeDirection(t.steps[i]) * kRowStep;
     GameObject* tile = worldSprite(engine, board, "Tile", t.sprite, p, {2 * kTileRadius, kRowStep},

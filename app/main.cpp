@@ -12,6 +12,8 @@
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #include "platform/sdl/sdl_backend.h"
+#include "screens/constant.h"
+#include "screens/level_script.h"
 
 using namespace rillmark;
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rillmark: no scene named '%s'\n", scene.c_str());
       code = 2;
     } else {
+      // A run started straight in a later screen plays the section last opened,
+      // as if the player had come through the section map.
+      if (!opts->scene.empty()) LevelScript::sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
       engine.scenes().loadNow(scene);
       app::RunConfig rc;
       rc.frames = opts->frames;

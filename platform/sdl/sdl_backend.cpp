@@ -77,6 +77,13 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   renderer_ = SDL_CreateRenderer(window_, -1, accel);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
+    // A window without a usable framebuffer still lets frames be drawn and captured.
+    log::write(std::string("no window renderer (") + SDL_GetError() + "); drawing off screen");
+    offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, options_.windowWidth),
+                                                std::max(1, options_.windowHeight), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (offscreen_) renderer_ = SDL_CreateSoftwareRenderer(offscreen_);
+  }
+  if (!renderer_) {
     log::write(std::string("cannot create a renderer: ") + SDL_GetError());
     return;
   }
@@ -88,6 +95,7 @@ SdlBackend::~SdlBackend() {
   scene_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -172,8 +180,13 @@ void SdlBackend::render(Engine& engine) {
   SDL_SetRenderTarget(renderer_, frame_);
   scene_->draw(engine, float(frameWidth_) / kLogicalW);
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // Only letterbox bars need clearing (a full clear costs as much as half the scene).
+  if (ow != frameWidth_ || oh != frameHeight_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   const SDL_Rect all{0, 0, kLogicalW, kLogicalH};
   SDL_RenderCopy(renderer_, frame_, nullptr, &all);
   SDL_RenderPresent(renderer_);

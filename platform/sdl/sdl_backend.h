@@ -9,6 +9,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace rillmark {
 
@@ -52,6 +53,7 @@ class SdlBackend : public Backend {
   bool videoReady_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* offscreen_ = nullptr;  // only when the window cannot be drawn into
   // Frames are drawn here first, so a capture after presenting still has them.
   SDL_Texture* frame_ = nullptr;
   int frameWidth_ = 0, frameHeight_ = 0;

@@ -17,6 +17,11 @@ void modulate(SDL_Texture* t, Color c) {
 
 }  // namespace
 
+QuadPainter::QuadPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 QuadPainter::~QuadPainter() {
   for (auto& [key, r] : rotated_)
     if (r.texture) SDL_DestroyTexture(r.texture);
@@ -44,6 +49,7 @@ bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, f
     return true;
   }
 
+  if (!software_) return false;
   const float degrees = glm::degrees(std::atan2(across.y, across.x));
   const float a = glm::radians(degrees), ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
   const int bw = int(std::ceil(w * ca + h * sa)) + 2, bh = int(std::ceil(w * sa + h * ca)) + 2;

@@ -16,7 +16,7 @@ namespace rillmark::sdl {
 
 class QuadPainter {
  public:
-  explicit QuadPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit QuadPainter(SDL_Renderer* renderer);
   ~QuadPainter();
   QuadPainter(const QuadPainter&) = delete;
   QuadPainter& operator=(const QuadPainter&) = delete;
@@ -40,6 +40,7 @@ class QuadPainter {
   SDL_Texture* rotate(SDL_Texture* texture, vec2 size, float degrees, float u1, vec2 phase, int w, int h);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // a GPU fills turned triangles fast, and filtered: no cache there
   std::map<Key, Rotated> rotated_;
   std::map<Key, long long> seen_;  // asked for once: rotated on the next ask
   long long frame_ = 0;

@@ -15,6 +15,15 @@ namespace {
 constexpr int kMaxSize = 2048;
 constexpr long long kKeepFrames = 120;
 
+// The SVG loaders leave their source open, so it is closed here.
+SDL_Surface* rasterise(const std::vector<char>& svg, int width) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSVG_RW(rw);
+  SDL_RWclose(rw);
+  return s;
+}
+
 bool readFile(const std::string& path, std::vector<char>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -59,7 +68,7 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
   Entry e;
   const std::string base = dir_ + "/" + name;
   if (readFile(base + ".svg", e.svg)) {
-    SDL_Surface* s = IMG_LoadSVG_RW(SDL_RWFromConstMem(e.svg.data(), int(e.svg.size())));
+    SDL_Surface* s = rasterise(e.svg, 0);
     if (!s || s->w <= 0 || s->h <= 0) {
       log::write("sprite " + name + ": cannot read " + base + ".svg (" + IMG_GetError() + ")");
       e.missing = true;
@@ -87,7 +96,7 @@ SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h) 
     // Rasterised just large enough on both axes, then fitted to the exact size.
     const float zoom = std::max(float(w) / e.native.x, float(h) / e.native.y);
     const int rw = std::max(1, int(std::ceil(e.native.x * zoom - 0.01f)));
-    if (SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(e.svg.data(), int(e.svg.size())), rw, 0)) {
+    if (SDL_Surface* s = rasterise(e.svg, rw)) {
       exact = resized(s, w, h);
       SDL_FreeSurface(s);
     }

@@ -213,5 +213,31 @@ TEST_F(LayoutFixture, LabelsAlignInsideTheirBoxAndOutlineWhenAsked) {
   EXPECT_GT(right.dark, 20) << "outline missing";
 }
 
+TEST_F(LayoutFixture, WorldLabelsLieWhereTheCameraShowsThem) {
+  GameObject* o = engine.createObject("Sign");
+  o->setLocalPosition({100, 0, 200});  // screen (370, 280)
+  o->setLocalEulerAngles({90, 0, 0});
+  auto* l = o->addComponent<Label>();
+  l->text = "Rill";
+  l->fontSize = 40;
+  l->size = {200, 60};
+  auto shot = shoot(RILLMARK_CONTENT_DIR);
+  ASSERT_TRUE(shot);
+  const Rgba bg = Rgba::of(camera->background);
+  const Ink ink = inkIn(*shot, bg, 0, 960);
+  ASSERT_GT(ink.count, 50);
+  EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 370, 6);
+  int minY = 960, maxY = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = ink.minX; x <= ink.maxX; ++x)
+      if (shot->at(x, y).distance(bg) >= 60) {
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  EXPECT_NEAR((minY + maxY) / 2.0, 280, 8);
+  EXPECT_GT(maxY - minY, 20) << "text drawn far too small";
+  EXPECT_LT(maxY - minY, 60) << "text drawn far too large";
+}
+
 }  // namespace
 }  // namespace rillmark::test

@@ -82,6 +82,7 @@ void GameScript::start() {
   }
   setText(currentLevelText, "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1));
   armLimits();
+  if (LevelScript::checkLevelOnlineTime <= 5) startTask(checkServerLevel());
   close_skipbtn();
   LogEvent("Level_Start_", selectedLevel);
   device::setKeepScreenOn(true);
@@ -323,6 +324,15 @@ void GameScript::last_coin_reached() {
   setActive(coins_doubler_object, false);
   setActive(next_btn, true);
 }
+
+// ---- Level catalogue sync
+
+Task GameScript::checkServerLevel() {
+  return levelsync::check(levelsync::kPlayScreen, needUpdateLevel,
+                          [this](const ServerLevel& item) { startTask(downloadLevel(item)); });
+}
+
+Task GameScript::downloadLevel(ServerLevel item) { return levelsync::download(levelsync::kPlayScreen, std::move(item)); }
 
 // ---- Outward channels
 

@@ -7,6 +7,7 @@
 
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "sync/server_level.h"
 
 namespace rillmark {
 
@@ -70,6 +71,11 @@ class GameScript : public Behaviour<GameScript> {
   GameObject* coins_doubler_object = nullptr;
   GameObject* multiple_coins_obj = nullptr;
   GameObject* next_btn = nullptr;
+  // Level catalogue sync.
+  std::vector<ServerLevel> needUpdateLevel;
+  Task checkServerLevel();
+  Task downloadLevel(ServerLevel item);
+
   // Where a shared picture went, for a desktop without share targets.
   ToastMessage* shareNotice = nullptr;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio.h"
+#include "platform/http.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
@@ -288,6 +289,7 @@ void Engine::frame(float dt) {
   ui_->dispatch();
   runPhase(&Component::update);
   runCalls();
+  HttpRequest::pump();  // network tasks see this frame's progress
   runTasks();
   tweens_->step(dt);
   runPhase(&Component::lateUpdate);

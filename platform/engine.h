@@ -2,7 +2,7 @@
 // The engine core: owns the scene graph and runs one frame in a fixed order.
 //
 // Frame order: starts of new components, fixed steps (0.02 s), pointer events,
-// updates, timed calls, tasks, tweens, late updates, end-of-frame callbacks,
+// updates, timed calls, network progress, tasks, tweens, late updates, end-of-frame callbacks,
 // deletions, then a pending scene load. Every list is copied before it is
 // walked, so callbacks may create or destroy objects at any point.
 #include <functional>

@@ -1,0 +1,58 @@
+#pragma once
+// HTTP GET on libcurl's multi interface, advanced once per frame so that no
+// request ever blocks the frame loop. Only http and https are followed, also on
+// redirects; bodies over the size cap are an error; every failure ends as the
+// request's error text.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace rillmark {
+
+class HttpRequest {
+ public:
+  struct Limits {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 20000;
+    size_t maxBodyBytes = 1 << 20;  // a level file or an answer is never larger
+  };
+
+  // Starts the request at once; the frame loop drives it.
+  static std::shared_ptr<HttpRequest> get(const std::string& url);
+  static std::shared_ptr<HttpRequest> get(const std::string& url, Limits limits);
+
+  bool isDone() const { return done_; }
+  const std::string& text() const { return body_; }  // the body, as received
+  const std::string& bytes() const { return body_; }
+  const std::string& error() const { return error_; }  // empty on success
+  long status() const { return status_; }
+  const std::string& url() const { return url_; }
+  // Stops the transfer; the request ends with an error.
+  void abort();
+
+  // Moves every request on; the frame loop calls it once per frame.
+  static void pump();
+  static int inFlight();
+
+  ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+ private:
+  HttpRequest() = default;
+  static size_t onData(char* data, size_t size, size_t n, void* self);
+  void finish(std::string error);
+
+  std::string url_;
+  std::string body_;
+  std::string error_;
+  long status_ = 0;
+  size_t maxBody_ = 0;
+  bool done_ = false;
+  bool tooLarge_ = false;
+  void* easy_ = nullptr;
+  char errbuf_[256] = {};
+  friend struct HttpMulti;
+};
+
+}  // namespace rillmark

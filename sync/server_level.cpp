@@ -1,0 +1,95 @@
+#include "sync/server_level.h"
+
+#include <algorithm>
+
+#include "core/level_check.h"
+#include "core/tile_templates.h"
+#include "online/deployment.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "screens/constant.h"
+#include "screens/level_script.h"
+
+namespace rillmark {
+namespace {
+std::string without(std::string s, char c) {
+  s.erase(std::remove(s.begin(), s.end(), c), s.end());
+  return s;
+}
+}  // namespace
+
+ServerLevel::ServerLevel(std::string l, std::string v, std::string lv, std::string f, std::string k)
+    : link(without(without(std::move(l), '"'), '\\')),
+      version(without(std::move(v), '"')),
+      level(without(std::move(lv), '"')),
+      fileName(std::move(f)),
+      versionkey(std::move(k)) {}
+
+namespace levelsync {
+
+std::string checkAddress(const Flavour& f, int section) {
+  return Deployment::serviceBase + "zavriservices?method=" + f.method + "&section=" + std::to_string(section);
+}
+
+std::vector<ServerLevel> outOfDate(const std::string& answer, int section) {
+  std::vector<ServerLevel> out;
+  auto doc = json::parse(answer);
+  const json::Value* list = doc ? doc->member("server_level") : nullptr;
+  if (!list || !list->isArray()) return out;
+  const std::string s = std::to_string(section);
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json::Value* e = list->at(i);
+    const json::Value* version = e ? e->member("version") : nullptr;
+    const json::Value* link = e ? e->member("link") : nullptr;
+    const json::Value* level = e ? e->member("level") : nullptr;
+    if (!version || !link || !level) continue;
+    const std::string offered = without(std::string(version->rawText()), '"');
+    const std::string key = Constant::LEVEL_VERSION + s + "_" + std::to_string(i);
+    if (offered == Prefs::getString(key, "1")) continue;
+    // The position names the file, never anything the answer says.
+    out.emplace_back(std::string(link->rawText()), std::string(version->rawText()), std::string(level->rawText()),
+                     "lv" + s + "_" + std::to_string(i + 1) + ".txt", key);
+  }
+  return out;
+}
+
+Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel,
+           std::function<void(const ServerLevel&)> startDownload) {
+  needUpdateLevel.clear();
+  const int section = LevelScript::sectionID;
+  const std::string address = checkAddress(f, section);
+  if (f.logCheckRequest) log::write("request url " + address);
+  auto request = HttpRequest::get(address);
+  while (!request->isDone()) co_await nextFrame();
+  needUpdateLevel = outOfDate(request->error().empty() ? request->text() : std::string(), section);
+  if (f.logCount) log::write("needUpdateLevel  " + std::to_string(needUpdateLevel.size()));
+  for (const ServerLevel& item : needUpdateLevel) startDownload(item);
+  ++LevelScript::checkLevelOnlineTime;
+}
+
+Task download(Flavour f, ServerLevel item) {
+  if (f.logDownloadRequest) log::write("request url " + item.link);
+  auto request = HttpRequest::get(item.link);
+  while (!request->isDone()) co_await nextFrame();
+  if (!request->error().empty()) {
+    log::write("download of " + item.fileName + " failed: " + request->error());
+    co_return;
+  }
+  // A damaged download must not replace a good level file.
+  auto problems = checkLevelText(request->bytes(), tileTemplateCount());
+  if (!problems.empty()) {
+    log::write("download of " + item.fileName + " is not a usable level (" + describe(problems.front()) +
+               "); kept the stored one");
+    co_return;
+  }
+  if (!files::writeAllBytes(files::persistentDataPath() + "/" + item.fileName, request->bytes())) co_return;
+  Prefs::setString(item.versionkey, item.version);
+  Prefs::save();
+  log::write("downloaded " + item.fileName + " version " + item.version);
+}
+
+}  // namespace levelsync
+}  // namespace rillmark

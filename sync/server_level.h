@@ -1,0 +1,52 @@
+#pragma once
+// Level files the level web service offers, checked against the stored versions
+// and downloaded into the persistent data folder.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/tasks.h"
+
+namespace rillmark {
+
+class Component;
+
+class ServerLevel {
+ public:
+  ServerLevel(std::string link, std::string version, std::string level, std::string fileName,
+              std::string versionkey);
+  const std::string& Link() const { return link; }
+  const std::string& Version() const { return version; }
+  const std::string& Level() const { return level; }
+  const std::string& FileName() const { return fileName; }
+  void Link(std::string v) { link = std::move(v); }
+  void Version(std::string v) { version = std::move(v); }
+  void Level(std::string v) { level = std::move(v); }
+  void FileName(std::string v) { fileName = std::move(v); }
+
+  std::string link, version, level, fileName, versionkey;
+};
+
+namespace levelsync {
+
+// What tells the two screens' copies of the check apart.
+struct Flavour {
+  const char* method;        // the service method of the check request
+  bool logCheckRequest;      // "request url " when the check starts
+  bool logCount;             // "needUpdateLevel  " after the scan
+  bool logDownloadRequest;   // "request url " when a download starts
+};
+inline constexpr Flavour kPlayScreen{"getRillmarkMap", false, false, true};
+inline constexpr Flavour kLevelSelect{"getQuillfenMap", true, true, false};
+
+std::string checkAddress(const Flavour& f, int section);
+// Entries of an answer whose versions differ from the stored ones.
+std::vector<ServerLevel> outOfDate(const std::string& answer, int section);
+
+// The check: asks the service, fills `needUpdateLevel` and starts one download
+// per entry through `startDownload`; counts itself as completed at its end.
+Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel, std::function<void(const ServerLevel&)> startDownload);
+Task download(Flavour f, ServerLevel item);
+
+}  // namespace levelsync
+}  // namespace rillmark

@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #include "platform/sdl/sdl_backend.h"
+#include "online/deployment.h"
 #include "screens/constant.h"
 #include "screens/level_script.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   }
   if (!opts->dataDir.empty()) files::setPersistentDataPath(opts->dataDir);
   Prefs::open(files::persistentDataPath() + "/prefs.json");
+  Deployment::load(files::persistentDataPath() + "/settings.json", opts->extra);
 
   // A closed terminal or a kill still ends the run normally, so nothing is lost.
   std::signal(SIGINT, [](int) { app::requestQuit(); });

@@ -13,7 +13,7 @@ std::string usage() {
          "  --screenshot FILE  save the last frame as PNG\n"
          "  --headless         run without a window or sound\n"
          "  --hidden           open no visible window (for recording)\n"
-         "  --set KEY=VALUE    a deployment setting\n"
+         "  --set KEY=VALUE    a deployment setting: service_base=URL, store_page=URL\n"
          "  --help             show this text\n";
 }
 

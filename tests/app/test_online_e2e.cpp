@@ -1,0 +1,86 @@
+// The built game and the local level service, as a designer would use them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One tap on cell 12 joins the source at 7 to the sprout at 17.
+std::string oneTapLevel() {
+  std::string s = "{\"soilList\": [";
+  for (int i = 0; i < 35; ++i) {
+    std::string cell = "{\"soilID\": 0, \"rotation\": 0}";
+    if (i == 7) cell = R"({"soilID": 1, "rotation": 3, "hasWater": true, "purifierID": 0, "polutionID": 0})";
+    if (i == 12) cell = R"({"soilID": 5, "rotation": 2, "purifierID": 0, "polutionID": 0})";
+    if (i == 17) cell = R"({"soilID": 1, "rotation": 0, "isEnd": true, "purifierID": 0, "polutionID": 0})";
+    s += (i ? ", " : "") + cell;
+  }
+  return s + "]}";
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
+  const fs::path root = fs::temp_directory_path() / ("rillmark-publish-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "levels");
+  fs::create_directories(root / "data");
+  std::ofstream(root / "levels" / "lv1_1.txt") << oneTapLevel();
+
+  // The service on a free loopback port; it prints where it listens.
+  const fs::path out = root / "service.txt";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen(out.c_str(), "w", stdout);
+    execl(RILLMARK_LEVEL_SERVICE, "rillmark-level-service", "--dir", (root / "levels").c_str(), "--port", "0",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string base;
+  for (int i = 0; i < 200 && base.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string text = slurp(out);
+    if (auto at = text.find("http://"); at != std::string::npos && text.find('\n', at) != std::string::npos)
+      base = text.substr(at, text.find('\n', at) - at);
+  }
+  ASSERT_FALSE(base.empty()) << slurp(out);
+
+  auto game = [&](const std::string& script) {
+    std::ofstream(root / "run.txt") << script;
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " RILLMARK_BINARY " --data-dir " +
+                            (root / "data").string() + " --scene PlayScene --set service_base=" + base +
+                            " --script " + (root / "run.txt").string() + " > " + (root / "game.txt").string() +
+                            " 2>&1";
+    return std::system(cmd.c_str());
+  };
+  // First start: the check finds the published level and downloads it, while
+  // the board on screen is still the built-in one.
+  ASSERT_EQ(game("wait 1.5\n"), 0) << slurp(root / "game.txt");
+  EXPECT_EQ(slurp(root / "data" / "lv1_1.txt"), oneTapLevel());
+  EXPECT_NE(slurp(root / "data" / "prefs.json").find("\"ver_level1_0\""), std::string::npos);
+  EXPECT_EQ(slurp(root / "data" / "prefs.json").find("\"level1_1\""), std::string::npos);
+  // Next start: the table prefers the downloaded file, and one tap wins it.
+  ASSERT_EQ(game("wait 1\nclick 270 381\nwait 1.5\n"), 0);
+  EXPECT_NE(slurp(root / "data" / "prefs.json").find("\"level1_1\""), std::string::npos) << slurp(root / "game.txt");
+
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  fs::remove_all(root);
+}
+
+}  // namespace

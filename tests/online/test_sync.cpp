@@ -1,0 +1,312 @@
+// Level catalogue sync and the web service client against a real HTTP server on
+// 127.0.0.1, started by each test.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/board_harness.h"
+#include "online/deployment.h"
+#include "online/server_comunication.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "screens/level_script.h"
+#include "sync/server_level.h"
+
+using namespace rillmark;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A whole level document: a source and 34 empty cells.
+const std::string kGoodLevel = [] {
+  std::string s = R"({"soilList": [{"soilID": 1, "rotation": 3, "hasWater": true, "purifierID": 0, "polutionID": 0})";
+  for (int i = 1; i < 35; ++i) s += R"(, {"soilID": 0, "rotation": 0})";
+  return s + "]}";
+}();
+
+// A small service: answers by path, records what it was asked.
+class Service {
+ public:
+  Service() {
+    server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      std::string target = req.path;
+      if (!req.params.empty()) {
+        target += "?";
+        for (auto& [k, v] : req.params) target += k + "=" + v + ";";
+      }
+      asked_.push_back(req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : ""));
+      params_.push_back(req.params);
+      auto it = routes_.find(req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : ""));
+      if (it == routes_.end()) {
+        res.status = 404;
+        return;
+      }
+      if (delayMs_ > 0 && req.path.rfind("/files/", 0) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+      res.set_content(it->second, "application/json");
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    Deployment::serviceBase = base();
+  }
+  ~Service() {
+    server_.stop();
+    thread_.join();
+    Deployment::reset();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  void route(const std::string& key, std::string body) {
+    std::lock_guard lock(mutex_);
+    routes_[key] = std::move(body);
+  }
+  std::vector<std::string> asked() {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+  httplib::Params lastParams() {
+    std::lock_guard lock(mutex_);
+    return params_.empty() ? httplib::Params{} : params_.back();
+  }
+  void delayFiles(int ms) { delayMs_ = ms; }
+  // An entry of the level list; `link` is written with escaped slashes.
+  std::string entry(const std::string& level, const std::string& version, const std::string& file) const {
+    std::string link = base() + "files/" + file;
+    std::string escaped;
+    for (char c : link) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+    return "{\"level\":\"" + level + "\",\"version\":\"" + version + "\",\"link\":\"" + escaped + "\"}";
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::map<std::string, std::string> routes_;
+  std::vector<std::string> asked_;
+  std::vector<httplib::Params> params_;
+  std::atomic<int> delayMs_{0};
+};
+
+class Holder : public Behaviour<Holder> {};
+
+class Sync : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("rillmark-sync-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    files::setPersistentDataPath(dir.string());
+    Prefs::deleteAll();
+    LevelScript::sectionID = 1;
+    LevelScript::checkLevelOnlineTime = 0;
+    owner = engine.createObject("screen")->addComponent<Holder>();
+  }
+  void TearDown() override {
+    files::setPersistentDataPath("");
+    fs::remove_all(dir);
+  }
+  // Frames with real time passing, until the condition holds (or 5 s).
+  bool runUntil(const std::function<bool()>& cond) {
+    for (int i = 0; i < 2500 && !cond(); ++i) {
+      engine.frame(1 / 60.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return cond();
+  }
+  void check(levelsync::Flavour f = levelsync::kPlayScreen) {
+    owner->startTask(levelsync::check(f, list, [this, f](const ServerLevel& item) {
+      owner->startTask(levelsync::download(f, item));
+    }));
+  }
+  bool settled(int checks) {
+    return LevelScript::checkLevelOnlineTime == checks && owner->runningTasks() == 0;
+  }
+  std::string stored(const std::string& name) { return files::readAll((dir / name).string()).value_or("(none)"); }
+
+  fs::path dir;
+  Engine engine;
+  Holder* owner = nullptr;
+  std::vector<ServerLevel> list;
+};
+
+TEST_F(Sync, FirstRunDownloadsChangedEntriesByPositionWithPlainSlashes) {
+  Service svc;
+  svc.route("/zavriservices?getRillmarkMap",
+            "{\"other\": 1, \"server_level\": [" + svc.entry("1", "2", "a.txt") + "," + svc.entry("2", "1", "b.txt") +
+                "," + svc.entry("7", "5", "c.txt") + ",{\"level\":\"4\",\"version\":\"3\"}]}");
+  svc.route("/files/a.txt", kGoodLevel);
+  svc.route("/files/c.txt", kGoodLevel);
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  EXPECT_EQ(stored("lv1_1.txt"), kGoodLevel);
+  EXPECT_EQ(Prefs::getString("ver_level1_0", "1"), "2");
+  EXPECT_EQ(stored("lv1_2.txt"), "(none)");  // version "1": up to date
+  EXPECT_EQ(stored("lv1_3.txt"), kGoodLevel);  // position 2, whatever "level" says
+  EXPECT_EQ(Prefs::getString("ver_level1_2", "1"), "5");
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].link, svc.base() + "files/a.txt");
+  EXPECT_EQ(list[1].level, "7");
+  const auto asked = svc.asked();
+  EXPECT_EQ(asked.front(), "/zavriservices?getRillmarkMap");
+  EXPECT_EQ(svc.lastParams().count("section"), 0u);  // the last ones were file fetches
+
+  // Checked again: nothing differs any more, so nothing is fetched.
+  const size_t before = svc.asked().size();
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(2); }));
+  EXPECT_EQ(svc.asked().size(), before + 1);
+}
+
+TEST_F(Sync, FailedOrDamagedDownloadsKeepTheOldFileAndVersion) {
+  Service svc;
+  files::writeAllBytes((dir / "lv1_1.txt").string(), "old");
+  Prefs::setString("ver_level1_0", "4");
+  svc.route("/zavriservices?getQuillfenMap",
+            "{\"server_level\": [" + svc.entry("1", "5", "broken.txt") + "," + svc.entry("2", "5", "missing.txt") + "]}");
+  svc.route("/files/broken.txt", "{\"soilList\": [");
+  log::LogCapture cap;
+  check(levelsync::kLevelSelect);
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  EXPECT_EQ(stored("lv1_1.txt"), "old");
+  EXPECT_EQ(Prefs::getString("ver_level1_0", "1"), "4");
+  EXPECT_EQ(stored("lv1_2.txt"), "(none)");
+  EXPECT_EQ(Prefs::getString("ver_level1_1", "1"), "1");
+  EXPECT_TRUE(cap.contains("request url " + svc.base() + "zavriservices?method=getQuillfenMap&section=1"));
+  EXPECT_TRUE(cap.contains("needUpdateLevel  2"));
+  EXPECT_TRUE(cap.contains("not a usable level"));
+}
+
+TEST_F(Sync, ServiceDownOrNotJsonStillCountsAsACheck) {
+  {
+    Service svc;
+    svc.route("/zavriservices?getRillmarkMap", "<html>busy</html>");
+    check();
+    ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  }
+  Deployment::serviceBase = "http://127.0.0.1:9/";  // nothing listens there
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(2); }));
+  EXPECT_TRUE(list.empty());
+  Deployment::reset();
+}
+
+TEST_F(Sync, LeavingTheScreenMidDownloadLeavesTheOldFile) {
+  Service svc;
+  svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + svc.entry("1", "9", "slow.txt") + "]}");
+  svc.route("/files/slow.txt", kGoodLevel);
+  svc.delayFiles(300);
+  files::writeAllBytes((dir / "lv1_1.txt").string(), "old");
+  check();
+  ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 1; }));
+  engine.destroy(owner->gameObject());  // the screen is left
+  for (int i = 0; i < 40; ++i) {
+    engine.frame(1 / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(stored("lv1_1.txt"), "old");
+  EXPECT_EQ(Prefs::getString("ver_level1_0", "1"), "1");
+}
+
+TEST_F(Sync, ThePlayScreenChecksOnlyWhileFewerThanSixChecksFinished) {
+  Service svc;
+  svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": []}");
+  BoardHarness board(engine);
+  LevelScript::checkLevelOnlineTime = 5;
+  ASSERT_TRUE(board.load(kGoodLevel));
+  ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 6; }));
+  board.load(kGoodLevel);
+  for (int i = 0; i < 30; ++i) {
+    engine.frame(1 / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(LevelScript::checkLevelOnlineTime, 6);
+  EXPECT_EQ(svc.asked().size(), 1u);
+}
+
+TEST_F(Sync, RecordsCleanTheirFields) {
+  ServerLevel s("\"http:\\/\\/x\\/a\"", "\"2\"", "\"7\"", "lv1_3.txt", "ver_level1_2");
+  EXPECT_EQ(s.Link(), "http://x/a");
+  EXPECT_EQ(s.Version(), "2");
+  EXPECT_EQ(s.Level(), "7");
+  EXPECT_EQ(s.FileName(), "lv1_3.txt");
+}
+
+TEST_F(Sync, HttpRefusesOtherSchemesAndOversizedBodies) {
+  Service svc;
+  svc.route("/big", std::string(2000, 'x'));
+  auto big = HttpRequest::get(svc.base() + "big", {1000, 5000, 1000});
+  auto file = HttpRequest::get("file:///etc/hostname");
+  ASSERT_TRUE(runUntil([&] { return big->isDone() && file->isDone(); }));
+  EXPECT_NE(big->error(), "");
+  EXPECT_TRUE(big->text().empty());
+  EXPECT_NE(file->error(), "");
+  auto missing = HttpRequest::get(svc.base() + "nothing-here");
+  ASSERT_TRUE(runUntil([&] { return missing->isDone(); }));
+  EXPECT_NE(missing->error().find("404"), std::string::npos);
+}
+
+class Client : public Sync {};
+
+TEST_F(Client, RequestsRaiseTheirEventsAndEncodeValues) {
+  Service svc;
+  int newVersion = 0, named = 0, nameFailed = 0, scored = 0;
+  const int a = ServerComunication::onNewVersion.add([&] { ++newVersion; });
+  const int b = ServerComunication::onSetUserName.add([&] { ++named; });
+  const int c = ServerComunication::onSetUserNameFailed.add([&] { ++nameFailed; });
+  const int d = ServerComunication::onSetHighscore.add([&] { ++scored; });
+  auto run = [&](Task t) {
+    owner->startTask(std::move(t));
+    ASSERT_TRUE(runUntil([&] { return owner->runningTasks() == 0; }));
+  };
+  svc.route("/zavriservices?getAppVersion", "{\"id\": \"3\", \"version\": \"1.0.0\"}");
+  run(ServerComunication::getGameVersion());
+  EXPECT_EQ(newVersion, 0);
+  svc.route("/zavriservices?getAppVersion", "{\"id\": \"3\", \"version\": \"1.1.0\"}");
+  run(ServerComunication::getGameVersion());
+  EXPECT_EQ(newVersion, 1);
+
+  svc.route("/zavriservices?setUserName", "{\"result\": \"SUCCESS\"}");
+  run(ServerComunication::setUserName("Ann & Bo =1"));
+  EXPECT_EQ(svc.lastParams().find("username")->second, "Ann & Bo =1");  // one value
+  EXPECT_EQ(svc.lastParams().count("Bo"), 0u);
+  svc.route("/zavriservices?setUserName", "{\"result\": \"TAKEN\"}");
+  run(ServerComunication::setUserName("Ann"));
+  EXPECT_EQ(std::make_pair(named, nameFailed), std::make_pair(1, 1));
+
+  svc.route("/zavriservices?setHighScore", "{\"result\": \"FAILED\"}");
+  run(ServerComunication::setHighScore("Ann", "10"));
+  EXPECT_EQ(scored, 0);
+  svc.route("/zavriservices?setHighScore", "{\"result\": \"OK: SUCCESS\"}");
+  run(ServerComunication::setHighScore("Ann", "10"));
+  EXPECT_EQ(scored, 1);
+  EXPECT_EQ(svc.lastParams().find("score")->second, "10");
+
+  Deployment::serviceBase = "http://127.0.0.1:9/";  // down: no event at all
+  run(ServerComunication::setUserName("Ann"));
+  EXPECT_EQ(nameFailed, 1);
+  ServerComunication::onNewVersion.remove(a);
+  ServerComunication::onSetUserName.remove(b);
+  ServerComunication::onSetUserNameFailed.remove(c);
+  ServerComunication::onSetHighscore.remove(d);
+}
+
+TEST(Conversions, RepairAndFlattenText) {
+  // Two characters 195 and 169, as UTF-8: the bytes of U+00E9 taken one per character.
+  EXPECT_EQ(ServerComunication::DecodeFromUtf8("\xC3\x83\xC2\xA9"), "\xC3\xA9");
+  EXPECT_EQ(ServerComunication::UTF8toASCII("caf\xC3\xA9"), "caf?");
+  EXPECT_EQ(ServerComunication::encodeQueryValue("a-b.c_d~e"), "a-b.c_d~e");
+  EXPECT_EQ(ServerComunication::encodeQueryValue("Ann & Bo"), "Ann%20%26%20Bo");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// rillmark-level-service: serves a folder of level files to the game, the way
+// the level web service does, on a loopback port. A designer edits a file, and
+// the game picks it up at its next check and table build.
+//
+//   rillmark-level-service --dir FOLDER [--port N] [--game-version V]
+//
+// Files are named lv<section>_<level>.txt. A file's version is a short hash of
+// its contents, unless FOLDER/versions.json ({"lv1_3.txt": "7"}) names one.
+#include <httplib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "platform/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string hashVersion(const std::string& bytes) {
+  unsigned long long h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "h%012llx", h & 0xffffffffffffull);
+  return buf;
+}
+
+std::string versionOf(const fs::path& dir, const std::string& name) {
+  if (auto doc = rillmark::json::parse(readFile(dir / "versions.json")))
+    if (const auto* v = doc->member(name)) return std::string(v->text());
+  return hashVersion(readFile(dir / name));
+}
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '/') out += '\\';  // escaped slashes, as web services often send them
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir, gameVersion = "1.0.0", host = "127.0.0.1";
+  int port = 8765;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--dir") dir = next();
+    else if (a == "--port") port = std::atoi(next().c_str());
+    else if (a == "--game-version") gameVersion = next();
+    else if (a == "--help") {
+      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--game-version V]\n");
+      return 0;
+    } else {
+      std::fprintf(stderr, "rillmark-level-service: unknown option '%s'\n", a.c_str());
+      return 2;
+    }
+  }
+  if (dir.empty() || !fs::is_directory(dir)) {
+    std::fprintf(stderr, "rillmark-level-service: --dir must name a folder of level files\n");
+    return 2;
+  }
+  const fs::path root = fs::absolute(dir);
+  httplib::Server server;
+  int boundPort = port;
+
+  server.Get("/zavriservices", [&](const httplib::Request& req, httplib::Response& res) {
+    const std::string method = req.get_param_value("method");
+    if (method == "getRillmarkMap" || method == "getQuillfenMap") {
+      const std::string section = req.get_param_value("section");
+      std::string body = "{\"server_level\":[";
+      // Positions stand for level numbers, so every level 1..30 is listed; a
+      // level without a file keeps the built-in version.
+      for (int n = 1; n <= 30; ++n) {
+        const std::string name = "lv" + section + "_" + std::to_string(n) + ".txt";
+        const bool has = fs::is_regular_file(root / name);
+        body += (n > 1 ? "," : "") + std::string("{\"level\":\"") + std::to_string(n) + "\",\"version\":" +
+                jsonString(has ? versionOf(root, name) : "1") + ",\"link\":" +
+                jsonString("http://" + host + ":" + std::to_string(boundPort) + "/levels/" + name) + "}";
+      }
+      res.set_content(body + "]}", "application/json");
+    } else if (method == "getAppVersion") {
+      res.set_content("{\"id\":\"1\",\"version\":" + jsonString(gameVersion) + "}", "application/json");
+    } else if (method == "setUserName" || method == "setHighScore") {
+      std::printf("%s username=%s score=%s\n", method.c_str(), req.get_param_value("username").c_str(),
+                  req.get_param_value("score").c_str());
+      std::fflush(stdout);
+      res.set_content("{\"result\":\"SUCCESS\"}", "application/json");
+    } else {
+      res.status = 400;
+      res.set_content("{\"result\":\"unknown method\"}", "application/json");
+    }
+  });
+
+  server.Get(R"(/levels/(lv\d+_\d+\.txt))", [&](const httplib::Request& req, httplib::Response& res) {
+    const fs::path file = root / req.matches[1].str();
+    if (!fs::is_regular_file(file)) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(readFile(file), "text/plain");
+  });
+
+  if (port == 0) {
+    boundPort = server.bind_to_any_port(host);
+  } else if (!server.bind_to_port(host, port)) {
+    std::fprintf(stderr, "rillmark-level-service: cannot listen on %s:%d\n", host.c_str(), port);
+    return 1;
+  }
+  std::printf("listening on http://%s:%d/\n", host.c_str(), boundPort);
+  std::fflush(stdout);
+  server.listen_after_bind();
+  return 0;
+}

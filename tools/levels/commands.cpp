@@ -1,0 +1,232 @@
+// validate, solve and eval, and the command line around them.
+#include <charconv>
+#include <ostream>
+
+#include "core/game_script.h"
+#include "core/level_check.h"
+#include "core/map_handler.h"
+#include "core/soil.h"
+#include "core/tile_templates.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "tools/levels/analysis.h"
+#include "tools/levels/game_board.h"
+#include "tools/levels/json_out.h"
+#include "tools/levels/tool.h"
+
+namespace rillmark::levels {
+namespace {
+
+using jsonout::boolean;
+using jsonout::quote;
+
+std::optional<int> parseCell(const std::string& s) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v >= kCells) return std::nullopt;
+  return v;
+}
+
+std::string tapsJson(const BoardModel& m, const Taps& taps, uint64_t only = ~0ull) {
+  std::string out = "[";
+  bool first = true;
+  for (int i = 0; i < kCells; ++i) {
+    if (!(only >> i & 1) || (only == ~0ull && !taps[size_t(i)]) || !m.cells[size_t(i)].turnable) continue;
+    out += (first ? "" : ", ") + std::string("{\"cell\": ") + std::to_string(i) +
+           ", \"taps\": " + std::to_string(taps[size_t(i)]) + "}";
+    first = false;
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: rillmark-levels COMMAND ...\n"
+         "  validate LEVEL...               structure checks, per level with cell numbers\n"
+         "  solve LEVEL [--all]             fewest taps that finish the level, as JSON\n"
+         "  eval LEVEL [--tap CELL]...      the board after the first evaluation and each tap, as JSON\n"
+         "  render LEVEL OUT.png [--solved] the board through the game's renderer\n"
+         "  report [SHEET.png]              table of the 30 built-in levels and a contact sheet\n"
+         "LEVEL is a level number 1-30 (the built-in document) or the path of a level document.\n"
+         "--log before the command shows the game's diagnostic log on stderr.\n"
+         "Exit: 0 good, 1 a level fails its checks, 2 bad input, 3 the tool could not do its job.\n";
+}
+
+int run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = argsIn;
+  const bool showLog = !args.empty() && args.front() == "--log";
+  if (showLog) args.erase(args.begin());
+  log::setQuiet(!showLog);
+  if (args.empty()) {
+    err << usage();
+    return kExitUsage;
+  }
+  const std::string cmd = args.front();
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    out << usage();
+    return kExitOk;
+  }
+  if (cmd == "validate") return validateCommand(rest, out, err);
+  if (cmd == "solve") return solveCommand(rest, out, err);
+  if (cmd == "eval") return evalCommand(rest, out, err);
+  if (cmd == "render") return renderCommand(rest, out, err);
+  if (cmd == "report") return reportCommand(rest, out, err);
+  err << "rillmark-levels: unknown command '" << cmd << "'\n" << usage();
+  return kExitUsage;
+}
+
+int validateCommand(const std::vector<std::string>& levels, std::ostream& out, std::ostream& err) {
+  if (levels.empty()) {
+    err << "rillmark-levels validate: name at least one LEVEL\n";
+    return kExitUsage;
+  }
+  int code = kExitOk;
+  for (const auto& arg : levels) {
+    std::string error;
+    auto source = loadLevelSource(arg, error);
+    if (!source) {
+      err << "rillmark-levels validate: " << error << "\n";
+      code = kExitUsage;
+      continue;
+    }
+    const auto problems = checkLevelText(source->text, tileTemplateCount());
+    if (problems.empty()) {
+      out << source->name << ": ok\n";
+      continue;
+    }
+    for (const auto& p : problems) out << source->name << ": " << describe(p) << "\n";
+    if (code == kExitOk) code = kExitLevel;
+  }
+  return code;
+}
+
+int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string level;
+  bool all = false;
+  for (const auto& a : args) {
+    if (a == "--all") {
+      all = true;
+    } else if (level.empty() && (a.empty() || a[0] != '-')) {
+      level = a;
+    } else {
+      err << "rillmark-levels solve: unexpected argument '" << a << "'\n";
+      return kExitUsage;
+    }
+  }
+  if (level.empty()) {
+    err << "rillmark-levels solve: name a LEVEL\n";
+    return kExitUsage;
+  }
+  std::string error;
+  auto source = loadLevelSource(level, error);
+  auto a = source ? analyse(*source, error) : std::nullopt;
+  if (!a) {
+    err << "rillmark-levels solve: " << error << "\n";
+    return kExitUsage;
+  }
+  const SearchResult& r = a->search;
+  out << "{\"level\": " << quote(a->name) << ",\n \"solvable\": " << boolean(r.solvable)
+      << ",\n \"taps\": " << (r.solvable ? std::to_string(r.taps) : "null")
+      << ",\n \"solution\": " << (r.solvable ? tapsJson(a->model, r.best) : "[]")
+      << ",\n \"distinct\": " << r.distinct.size() << ",\n \"distinctCapped\": " << boolean(r.distinctCapped)
+      << ",\n \"pathTiles\": " << scrambleBase(a->model, r.bestPath)
+      << ",\n \"finishedAtStart\": " << boolean(a->finishedAtStart) << ",\n \"turn\": " << a->model.turn
+      << ",\n \"time\": " << a->model.time << ",\n \"sweepCut\": " << r.sweepCut
+      << ",\n \"searchSteps\": " << r.nodes;
+  if (all) {
+    out << ",\n \"solutions\": [";
+    for (size_t k = 0; k < r.distinct.size(); ++k) {
+      const uint64_t path = pathCells(a->model, r.distinct[k], wetAfterTurn(a->model, r.distinct[k]));
+      out << (k ? ",\n   " : "\n   ") << tapsJson(a->model, r.distinct[k], path);
+    }
+    out << "]";
+  }
+  out << ",\n \"problems\": " << jsonout::strings(a->problems) << "}\n";
+  for (const auto& p : a->problems) err << a->name << ": " << p << "\n";
+  if (!a->disagreements.empty() || (!r.complete && r.error.empty())) return kExitTool;
+  return a->problems.empty() ? kExitOk : kExitLevel;
+}
+
+namespace {
+
+std::string cellJson(GameBoard& board, int i) {
+  Soil* s = board.harness().soil(i);
+  GameScript& g = board.game();
+  const json::Value* doc = level::document(board.slot());
+  const bool placeholder = i == 31 || i == 33;
+  const int tmpl = !placeholder && doc && cellUsable(*doc, i, tileTemplateCount()) ? g.getSoilID(board.slot(), i) : 0;
+  std::string marks = "[", openings = "[";
+  const size_t count = s ? s->collider_length.size() : 0;
+  for (size_t k = 0; k < count; ++k) {
+    GameObject* m = s->dirty ? s->dirty->find("dirty" + std::to_string(k + 1)) : nullptr;
+    marks += std::string(k ? ", " : "") + boolean(m && m->activeSelf());
+  }
+  if (s) {
+    const auto edges = openingEdges(*s);
+    for (size_t k = 0; k < edges.size(); ++k) openings += (k ? ", " : "") + std::to_string(edges[k]);
+  }
+  auto* fan = s && s->fan ? s->fan->getComponent<RotationTween>() : nullptr;
+  std::string o = "{\"cell\": " + std::to_string(i) + ", \"template\": " + std::to_string(tmpl);
+  o += ", \"kind\": " + std::to_string(s ? s->soilID : -1);
+  o += std::string(", \"hidden\": ") + boolean(!s || !s->gameObject()->activeSelf());
+  o += std::string(", \"wet\": ") + boolean(s && s->hasWater);
+  o += std::string(", \"end\": ") + boolean(s && s->isEnd);
+  o += std::string(", \"pump\": ") + boolean(s && s->hasPolution);
+  o += std::string(", \"purifier\": ") + boolean(s && s->hasPurifier);
+  o += ", \"purifierID\": " + std::to_string(s ? s->purifierID : 0);
+  o += ", \"polutionID\": " + std::to_string(s ? s->polutionID : 0);
+  o += ", \"marks\": " + marks + "]";
+  o += std::string(", \"fan\": ") + boolean(fan && fan->isActiveAndEnabled());
+  o += ", \"openings\": " + openings + "]}";
+  return o;
+}
+
+}  // namespace
+
+int evalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string level;
+  std::vector<int> taps;
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--tap") {
+      auto cell = k + 1 < args.size() ? parseCell(args[k + 1]) : std::nullopt;
+      if (!cell) {
+        err << "rillmark-levels eval: --tap needs a cell number 0 to 34\n";
+        return kExitUsage;
+      }
+      taps.push_back(*cell);
+      ++k;
+    } else if (level.empty()) {
+      level = args[k];
+    } else {
+      err << "rillmark-levels eval: unexpected argument '" << args[k] << "'\n";
+      return kExitUsage;
+    }
+  }
+  if (level.empty()) {
+    err << "rillmark-levels eval: name a LEVEL\n";
+    return kExitUsage;
+  }
+  std::string error;
+  auto source = loadLevelSource(level, error);
+  GameBoard board(source ? source->number : 0);
+  if (!source || !board.load(source->text, error)) {
+    err << "rillmark-levels eval: " << error << "\n";
+    return kExitUsage;
+  }
+  for (int cell : taps) {
+    Soil* s = board.harness().soil(cell);
+    if (!s || !s->gameObject()->activeSelf()) {
+      err << "rillmark-levels eval: cell " << cell << " holds no tile to tap\n";
+      return kExitUsage;
+    }
+  }
+  for (int cell : taps) board.harness().tap(cell);
+  out << "{\"finished\": " << boolean(board.finished()) << ",\n \"cells\": [";
+  for (int i = 0; i < kCells; ++i) out << (i ? ",\n   " : "\n   ") << cellJson(board, i);
+  out << "]}\n";
+  return kExitOk;
+}
+
+}  // namespace rillmark::levels

@@ -1,0 +1,42 @@
+#pragma once
+// Exhaustive search for the orientations that finish a level, the fewest taps
+// that reach one, and how many different solutions the player could find.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/levels/board_model.h"
+
+namespace rillmark::levels {
+
+struct SearchLimits {
+  long maxNodes = 20'000'000;
+  size_t maxDistinct = 1000;
+};
+
+struct SearchResult {
+  bool solvable = false;
+  bool complete = true;    // false: a limit cut the search short
+  std::string error;       // why the board cannot be searched
+  int taps = 0;            // fewest taps
+  Taps best{};             // taps per cell of one fewest-taps solution
+  uint64_t bestPath = 0;   // cells on that solution's paths from sources to sprouts
+  // One solution for each distinct set of orientations of the path tiles.
+  std::vector<Taps> distinct;
+  bool distinctCapped = false;
+  long nodes = 0;
+  long leaves = 0;
+  // Configurations connected as pipes whose water the six sweeps of a turn
+  // evaluation do not carry to every sprout.
+  long sweepCut = 0;
+};
+
+SearchResult search(const BoardModel& m, const SearchLimits& limits = {});
+
+// The wet cells that lie on the ways from sources to sprouts: wet cells with
+// dead-end branches pruned away.
+uint64_t pathCells(const BoardModel& m, const Taps& taps, uint64_t wet);
+// Turnable tiles on those paths whose shape has more than one orientation.
+int scrambleBase(const BoardModel& m, uint64_t path);
+
+}  // namespace rillmark::levels

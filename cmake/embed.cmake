@@ -13,7 +13,8 @@ function(rillmark_embed target root)
     COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DOUT=${out} "-DFILES=${files}"
             -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_write.cmake
     DEPENDS ${files} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_write.cmake
-    COMMENT "Embedding content for ${target}")
+    COMMENT "Embedding content for ${target}"
+    VERBATIM)
   add_library(${target} OBJECT ${out})
   target_link_libraries(${target} PUBLIC rillmark_platform)
 endfunction()

@@ -28,6 +28,11 @@ void proveBest(const LevelSource& source, LevelAnalysis& a) {
   GameBoard board(source.number);
   std::string error;
   board.load(source.text, error);
+  // The game arms the limits of its own limited levels whatever the document says.
+  if (GameScript::hasRotateCount && GameScript::rotateCount <= 0)
+    a.problems.push_back("the game limits moves on this level, but its \"turn\" allows none");
+  if (GameScript::hasTimeRequire && GameScript::timeRequire <= 0)
+    a.problems.push_back("the game limits time on this level, but its \"time\" allows none");
   // Any document's move limit is played, not only the one the game arms itself.
   if (!GameScript::hasRotateCount) board.armTurnLimit(a.model.turn);
   const std::vector<int> order = tapOrder(a.search.best);
@@ -77,7 +82,7 @@ std::optional<LevelAnalysis> analyse(const LevelSource& source, std::string& err
     // Distinct solutions must also finish by the game's own evaluation (the
     // first few: each proof builds a board).
     for (size_t k = 0; k < a.search.distinct.size() && k < 64; ++k) {
-      const Taps& t = a.search.distinct[k];
+      const Taps& t = a.search.distinct[k].taps;
       GameBoard board(source.number);
       board.load(source.text, error);
       board.turnAndEvaluate(t);

@@ -138,8 +138,7 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   if (all) {
     out << ",\n \"solutions\": [";
     for (size_t k = 0; k < r.distinct.size(); ++k) {
-      const uint64_t path = pathCells(a->model, r.distinct[k], wetAfterTurn(a->model, r.distinct[k]));
-      out << (k ? ",\n   " : "\n   ") << tapsJson(a->model, r.distinct[k], path);
+      out << (k ? ",\n   " : "\n   ") << tapsJson(a->model, r.distinct[k].taps, r.distinct[k].path);
     }
     out << "]";
   }
@@ -215,6 +214,9 @@ int evalCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "rillmark-levels eval: " << error << "\n";
     return kExitUsage;
   }
+  // The game builds what it can of a faulty document; eval shows that board.
+  for (const auto& p : checkLevelText(source->text, tileTemplateCount()))
+    err << source->name << ": warning: " << describe(p) << "\n";
   for (int cell : taps) {
     Soil* s = board.harness().soil(cell);
     if (!s || !s->gameObject()->activeSelf()) {

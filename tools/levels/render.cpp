@@ -16,6 +16,7 @@
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tools/levels/game_board.h"
@@ -60,6 +61,10 @@ std::optional<Drawer::Frame> Drawer::draw(const LevelSource& source, const Taps*
   MapHandler::jsonMapList.assign(kLevelCount, std::nullopt);
   MapHandler::jsonMapList[size_t(slot)] = std::move(doc);
   GameScript::selectedLevel = slot;
+  // As a returning player sees it: the level's own label, no first-play hints.
+  // The tool never opens a store, so these stay in memory.
+  Prefs::setInt("Levels", slot);
+  Prefs::setInt("tutorial", 1);
   GameScript::hasRotateCount = false;
   GameScript::rotateCount = 0;
   engine.runFor(0.3);  // the build and the first evaluation

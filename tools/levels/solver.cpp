@@ -182,7 +182,7 @@ class Search {
 
   void leaf(const State& s) {
     ++out_.leaves;
-    if ((s.used & m_.ends) != m_.ends || !feedsAll(s, -1)) return;
+    if ((s.used & m_.ends) != m_.ends) return;
     int cost = 0;
     for (int i = 0; i < kCells; ++i) cost += has(s.used, i) ? s.taps[size_t(i)] : 0;
     const uint64_t wet = wetAfterTurn(m_, s.taps);
@@ -190,28 +190,25 @@ class Search {
       ++out_.sweepCut;
       return;
     }
-    uint64_t path = 0;
-    for (int i = 0; i < kCells; ++i)
-      if (has(s.used, i) && (!has(m_.sources, i) || liveEnds(s, i) > 0)) path |= bit(i);
     if (!out_.solvable || cost < out_.taps) {
       out_.solvable = true;
       out_.taps = cost;
       out_.best = s.taps;
-      out_.bestPath = path;
+      out_.bestPath = s.used;
     }
     // A distinct solution needs every tile it uses.
     for (int t = 0; t < kCells; ++t)
       if (has(s.used, t) && !terminal(t) && feedsAll(s, t)) return;
     std::string key;
     for (int i = 0; i < kCells; ++i)
-      if (has(path, i) && cell(i).turnable) key += {char(i), char(s.taps[size_t(i)])};
+      if (has(s.used, i) && cell(i).turnable) key += {char(i), char(s.taps[size_t(i)])};
     if (keys_.count(key)) return;
     if (keys_.size() >= limits_.maxDistinct) {
       out_.distinctCapped = true;
       return;
     }
     keys_.insert(key);
-    out_.distinct.push_back(s.taps);
+    out_.distinct.push_back({s.taps, s.used});
   }
 
   const BoardModel& m_;
@@ -222,31 +219,6 @@ class Search {
 };
 
 }  // namespace
-
-uint64_t pathCells(const BoardModel& m, const Taps& taps, uint64_t wet) {
-  auto linked = [&](int i, int e) {
-    const int n = neighbourCell(i, e);
-    return n >= 0 && has(wet, n) && (m.cells[size_t(i)].at(taps[size_t(i)]) >> e & 1) &&
-           (m.cells[size_t(n)].at(taps[size_t(n)]) >> ((e + 3) % 6) & 1);
-  };
-  uint64_t keep = wet;
-  const uint64_t terminals = m.sources | m.ends;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int i = 0; i < kCells; ++i) {
-      if (!has(keep, i) || has(terminals, i)) continue;
-      int degree = 0;
-      for (int e = 0; e < 6; ++e)
-        if (linked(i, e) && has(keep, neighbourCell(i, e))) ++degree;
-      if (m.cells[size_t(i)].door) degree += std::popcount(keep & m.doors) - 1;
-      if (degree <= 1) {
-        keep &= ~bit(i);
-        changed = true;
-      }
-    }
-  }
-  return keep;
-}
 
 int scrambleBase(const BoardModel& m, uint64_t path) {
   int n = 0;

@@ -20,9 +20,14 @@ struct SearchResult {
   std::string error;       // why the board cannot be searched
   int taps = 0;            // fewest taps
   Taps best{};             // taps per cell of one fewest-taps solution
-  uint64_t bestPath = 0;   // cells on that solution's paths from sources to sprouts
-  // One solution for each distinct set of orientations of the path tiles.
-  std::vector<Taps> distinct;
+  uint64_t bestPath = 0;   // cells on that solution's ways from sources to sprouts
+  // Each way of turning the tiles water must pass through, with no tile to spare
+  // (tiles off those ways keep their starting orientation).
+  struct Found {
+    Taps taps;
+    uint64_t path;
+  };
+  std::vector<Found> distinct;
   bool distinctCapped = false;
   long nodes = 0;
   long leaves = 0;
@@ -33,10 +38,7 @@ struct SearchResult {
 
 SearchResult search(const BoardModel& m, const SearchLimits& limits = {});
 
-// The wet cells that lie on the ways from sources to sprouts: wet cells with
-// dead-end branches pruned away.
-uint64_t pathCells(const BoardModel& m, const Taps& taps, uint64_t wet);
-// Turnable tiles on those paths whose shape has more than one orientation.
+// Turnable tiles among these cells whose shape has more than one orientation.
 int scrambleBase(const BoardModel& m, uint64_t path);
 
 }  // namespace rillmark::levels

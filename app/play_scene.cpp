@@ -196,6 +196,12 @@ void buildPanels(GameObject* canvas, GameScript* g) {
 
 }  // namespace
 
+vec2 cellScreenPoint(int cell) {
+  // The camera shows one unit per pixel, looking down with +z up the screen.
+  const vec3 at = GameScript::cellPosition(cell) * kBoardScale + vec3(0, 0, kBoardOffset);
+  return {kScreenSize.x / 2 + at.x, kScreenSize.y / 2 - at.z};
+}
+
 void buildPlayScene(Engine& engine) {
   GameObject* camObj = engine.createObject("Main Camera");
   camObj->setLocalPosition({0, 1000, 0});

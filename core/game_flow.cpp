@@ -90,9 +90,11 @@ void GameScript::start() {
 
 void GameScript::armLimits() {
   // Limits belong to the level being started, never to the one before it.
+  // A document without a positive limit (a damaged download, say) plays
+  // unlimited rather than locking every tile at the first tap.
   const int section = LevelScript::sectionID;
-  hasRotateCount = selectedLevel == 11 && section == 1;
-  hasTimeRequire = selectedLevel == 16 && section == 1;
+  hasRotateCount = selectedLevel == 11 && section == 1 && getTurn(selectedLevel) > 0;
+  hasTimeRequire = selectedLevel == 16 && section == 1 && getTime(selectedLevel) > 0;
   rotateCount = hasRotateCount ? getTurn(selectedLevel) : 0;
   timeRequire = hasTimeRequire ? getTime(selectedLevel) : 0;
   if (lblRotateCount) {
@@ -209,7 +211,7 @@ void GameScript::closeTutorial() {
 
 void GameScript::closeDialogFunctionAndCountTime() {
   setActive(dialogNewFunction, false);
-  if (selectedLevel == 16 && LevelScript::sectionID == 1)
+  if (selectedLevel == 16 && LevelScript::sectionID == 1 && hasTimeRequire)
     invokeRepeating("decreaseTime", 1, 1, [this] { decreaseTime(); });
 }
 

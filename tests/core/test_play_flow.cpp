@@ -187,6 +187,12 @@ TEST_F(PlayFlow, MoveLimitOfLevel12CountsDownAndLosesWithLockedTiles) {
   EXPECT_TRUE(GameScript::isComplete);
   EXPECT_FALSE(GameScript::isGameOver);
 
+  // Without a positive "turn" the level plays unlimited instead of locking up.
+  play(oneTurnFromWin(), 11);
+  EXPECT_FALSE(GameScript::hasRotateCount);
+  harness.tap(20);
+  EXPECT_FALSE(harness.soil(20)->isRotating);
+
   // Limits never carry over to another level.
   play(oneTurnFromWin(), 3, 2);
   EXPECT_FALSE(GameScript::hasRotateCount);

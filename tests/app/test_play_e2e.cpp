@@ -1,0 +1,70 @@
+// A player's first level, start to reward, on the built game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/play_scene.h"
+#include "platform/json.h"
+
+namespace fs = std::filesystem;
+using namespace rillmark;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int storedInt(const json::Value& prefs, const char* key) {
+  const json::Value* v = prefs.member(key);
+  const json::Value* i = v ? v->member("i") : nullptr;
+  return i ? json::parseInt32(i->text()).value_or(-1) : -1;
+}
+
+TEST(FirstLevel, SolvedByTheToolsTapsTakesTheRewardAndGoesOn) {
+  const fs::path root = fs::temp_directory_path() / ("rillmark-level1-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  // The level tool's fewest taps for level 1.
+  ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " solve 1 > " + (root / "solve.json").string()).c_str()), 0);
+  auto solve = json::parse(slurp(root / "solve.json"));
+  ASSERT_TRUE(solve && solve->member("solution"));
+  std::ostringstream script;
+  script << "wait 0.5\n";
+  const json::Value& sol = *solve->member("solution");
+  for (size_t i = 0; i < sol.size(); ++i) {
+    const vec2 p = app::cellScreenPoint(*json::parseInt32(sol.at(i)->member("cell")->text()));
+    const int taps = *json::parseInt32(sol.at(i)->member("taps")->text());
+    for (int t = 0; t < taps; ++t) script << "click " << p.x << " " << p.y << "\nwait 1.2\n";
+  }
+  // The completion panel opens 2 s later: claim the multiplier, let the coins fly, go on.
+  script << "wait 2.5\nscreenshot " << (root / "complete.png").string() << "\nclick 270 648\nwait 3\n"
+         << "screenshot " << (root / "claimed.png").string() << "\nclick 270 648\nwait 1\n";
+  std::ofstream(root / "run.txt") << script.str();
+  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + RILLMARK_BINARY +
+                          " --data-dir " + (root / "data").string() + " --scene PlayScene --script " +
+                          (root / "run.txt").string() + " > " + (root / "game.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(root / "game.txt");
+
+  auto prefs = json::parse(slurp(root / "data" / "prefs.json"));
+  ASSERT_TRUE(prefs) << slurp(root / "data" / "prefs.json");
+  EXPECT_EQ(storedInt(*prefs, "level1_1"), 1);
+  EXPECT_EQ(storedInt(*prefs, "Levels"), 1);  // completed, then next level chosen
+  EXPECT_EQ(storedInt(*prefs, "tutorial"), 1);
+  // 100 per wet tile (three on level 1), then multiplied by 2 to 5.
+  const int coins = storedInt(*prefs, "coins");
+  EXPECT_EQ(coins % 300, 0) << coins;
+  EXPECT_GE(coins, 600);
+  EXPECT_LE(coins, 1500);
+  EXPECT_TRUE(fs::exists(root / "complete.png"));
+  EXPECT_NE(slurp(root / "data" / "analytics.jsonl").find("Level_Complete_1"), std::string::npos);
+  EXPECT_NE(slurp(root / "data" / "analytics.jsonl").find("Level_Start_2"), std::string::npos);
+  fs::remove_all(root);
+}
+
+}  // namespace

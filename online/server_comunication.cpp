@@ -48,13 +48,17 @@ std::string ServerComunication::encodeQueryValue(const std::string& value) {
 
 namespace {
 
-// The answer of a request, or nothing (logged) when it failed.
-std::optional<std::string> answerOf(const std::shared_ptr<HttpRequest>& r) {
+// Starts a request, logs it and waits for it: the answer, or nothing (the error
+// logged) when it failed.
+Task fetch(std::string url, std::optional<std::string>& answer) {
+  auto r = HttpRequest::get(url);
+  log::write("request url " + url);
+  while (!r->isDone()) co_await nextFrame();
   if (!r->error().empty()) {
     log::write(r->error());
-    return std::nullopt;
+    co_return;
   }
-  return r->text();
+  answer = r->text();
 }
 
 std::string memberRaw(const std::optional<json::Value>& doc, const char* name) {
@@ -122,10 +126,8 @@ std::string encode(const std::vector<char32_t>& cps) {
 
 Task ServerComunication::getGameVersion() {
   const std::string url = serverURL() + "zavriservices?method=getAppVersion&app_name=rillmark&type=android";
-  auto r = HttpRequest::get(url);
-  log::write("request url " + url);
-  while (!r->isDone()) co_await nextFrame();
-  auto answer = answerOf(r);
+  std::optional<std::string> answer;
+  co_await fetch(url, answer);
   if (!answer) co_return;
   auto doc = json::parse(*answer);
   log::write("getGameVersion " + memberRaw(doc, "id"));
@@ -140,10 +142,8 @@ Task ServerComunication::getGameVersion() {
 Task ServerComunication::setUserName(std::string userName) {
   const std::string url =
       serverURL() + "zavriservices?method=setUserName&username=" + encodeQueryValue(userName) + "&gamename=rillmark";
-  auto r = HttpRequest::get(url);
-  log::write("request url " + url);
-  while (!r->isDone()) co_await nextFrame();
-  auto answer = answerOf(r);
+  std::optional<std::string> answer;
+  co_await fetch(url, answer);
   if (!answer) co_return;
   auto doc = json::parse(*answer);
   log::write("setUserName " + (doc ? std::string(doc->raw()) : *answer));
@@ -157,10 +157,8 @@ Task ServerComunication::setUserName(std::string userName) {
 Task ServerComunication::setHighScore(std::string userName, std::string score) {
   const std::string url = serverURL() + "zavriservices?method=setHighScore&username=" + encodeQueryValue(userName) +
                           "&score=" + encodeQueryValue(score) + "&gamename=rillmark";
-  auto r = HttpRequest::get(url);
-  log::write("request url " + url);
-  while (!r->isDone()) co_await nextFrame();
-  auto answer = answerOf(r);
+  std::optional<std::string> answer;
+  co_await fetch(url, answer);
   if (!answer) co_return;
   auto doc = json::parse(*answer);
   log::write("setHighScore " + (doc ? std::string(doc->raw()) : *answer));

@@ -250,13 +250,13 @@ void buildPlayScene(Engine& engine) {
   // Bottom: the play panel's buttons, or the first-run tutorial panel instead.
   GameObject* play = ui::group(canvas, "gameplay_panel", {0, -424});
   g->gameplay_panel = play;
-  struct Spec {
+  struct ButtonDef {
     const char* name;
     const char* plate;
     const char* icon;
     std::function<void()> fn;
   };
-  const Spec buttons[] = {
+  const ButtonDef buttons[] = {
       {"pause", "btn-round-orange", "icon-pause", [g] { g->pauseGame(); }},
       {"replay", "btn-round-green", "icon-replay", [g] { g->replay(); }},
       {"skip", "btn-round-green", "icon-skip", [g] { g->skip_level(); }},
@@ -264,7 +264,7 @@ void buildPlayScene(Engine& engine) {
       {"share", "btn-round-blue", "icon-share", [g] { g->shareScreenShot(); }},
   };
   for (int i = 0; i < 5; ++i) {
-    const Spec& s = buttons[i];
+    const ButtonDef& s = buttons[i];
     auto b = iconButton(play, s.name, s.plate, s.icon, {-200.0f + 100.0f * float(i), 0}, 84, clicked(g, s.fn));
     g->gameplay_btns.push_back(b.button);
     if (std::string(s.name) == "skip") g->skipbtn = b.button;

@@ -3,18 +3,28 @@
 #include <cstdlib>
 
 #include "app/demo_scene.h"
+#include "app/intro_scene.h"
+#include "app/level_scene.h"
+#include "app/menu_scene.h"
 #include "app/play_scene.h"
+#include "app/section_scene.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/scenes.h"
+#include "screens/constant.h"
 
 namespace rillmark::app {
 
 void registerScenes(Engine& engine) {
   engine.scenes().add("DemoScene", 0, [](Engine& e) { buildDemoScene(e); });
+  engine.scenes().add("IntroScene", 1, [](Engine& e) { buildIntroScene(e); });
+  engine.scenes().add("MenuScene", 2, [](Engine& e) { buildMenuScene(e); });
+  engine.scenes().add("SectionScene", 3, [](Engine& e) { buildSectionScene(e); });
   engine.scenes().add("PlayScene", 4, [](Engine& e) { buildPlayScene(e); });
+  engine.scenes().add("LevelScene", 5, [](Engine& e) { buildLevelScene(e); });
 }
 
-std::string firstScene() { return "DemoScene"; }
+std::string firstScene() { return Prefs::getInt(Constant::INTRO_SCENE_PLAYED, 0) == 1 ? "MenuScene" : "IntroScene"; }
 
 std::string contentDir() {
   if (const char* env = std::getenv("RILLMARK_CONTENT_DIR"); env && *env) return env;

@@ -252,7 +252,8 @@ void GameScript::checkGameOverTime() {
 
 void GameScript::playClickSound() {
   if (!effectsAllowed()) return;
-  if (auto* s = source(gameObject(), 0)) s->play();
+  // A one-shot outlives the scene load that a click often starts.
+  if (auto* s = source(gameObject(), 0)) s->playOneShot(s->clip);
 }
 
 void GameScript::playWinSound() {

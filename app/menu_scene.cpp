@@ -1,0 +1,188 @@
+#include "app/menu_scene.h"
+
+#include "app/ui_kit.h"
+#include "core/map_handler.h"
+#include "core/tile_templates.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "presentation/coins.h"
+#include "screens/dummy_level_generator.h"
+#include "screens/menu_script.h"
+#include "screens/music_player.h"
+#include "screens/scene_changer.h"
+#include "screens/screen_parts.h"
+#include "screens/setting.h"
+
+namespace rillmark::app {
+namespace {
+
+using ui::iconButton;
+using ui::image;
+using ui::label;
+using ui::textButton;
+
+constexpr int kPlaySceneNumber = 4;
+// The preview board: small, framed, between the logo and the buttons.
+constexpr float kPreviewScale = 0.42f;
+constexpr float kPreviewCentre = 42;
+const Color kNoOutline{0, 0, 0, 0};
+
+GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order) {
+  GameObject* o = engine.createObject(name);
+  o->setLocalPosition(at);
+  o->setLocalEulerAngles({90, 0, 0});
+  auto* img = o->addComponent<Image>();
+  img->sprite = sprite;
+  img->size = size;
+  img->raycastTarget = false;
+  img->sortingOrder = order;
+  return o;
+}
+
+// Every menu control makes the (gated) click sound before it acts.
+std::function<void()> clicked(MenuScript* m, std::function<void()> then) {
+  return [m, then = std::move(then)] {
+    m->playClickSound();
+    then();
+  };
+}
+
+void buildPreview(Engine& engine) {
+  worldPicture(engine, "PreviewFrame", "panel-large", {0, -12, kPreviewCentre}, {330, 426}, -9);
+  GameObject* templates = engine.createObject("SoilTemplates");
+  auto soilTemplates = buildTileTemplates(templates);
+  // The board's middle row pair sits 28 units below its origin.
+  GameObject* board = engine.createObject("PreviewBoard");
+  board->setLocalPosition({0, 0, kPreviewCentre + 28 * kPreviewScale});
+  board->setLocalScale(vec3(kPreviewScale));
+  // Tiles are made under the generator and moved to the board keeping their
+  // world size, so the generator carries the board's scale.
+  GameObject* genObj = engine.createObject("DummyLevelGenerator");
+  genObj->setLocalScale(vec3(kPreviewScale));
+  auto* gen = genObj->addComponent<DummyLevelGenerator>();
+  gen->soilTemplates = soilTemplates;
+  gen->parentObject = board;
+}
+
+// A switch row of the settings panel: the on and off pictures swap.
+void switchRow(GameObject* panel, const char* name, const char* icon, const char* text, float y,
+               GameObject*& on, GameObject*& off, std::function<void()> toggle) {
+  GameObject* row = ui::group(panel, name, {0, y});
+  image(row, "plate", "btn-round-blue", {-150, 0}, {72, 72});
+  image(row, "icon", icon, {-150, 2}, {44, 44});
+  Label* l = label(row, "label", text, {-10, 0}, 32, {180, 50}, ui::kInk, kNoOutline);
+  l->align = TextAlign::Left;
+  GameObject* sw = ui::group(row, "switch", {140, 0});
+  sw->addComponent<RectBox>()->size = {120, 64};
+  on = image(sw, "on", "switch-on", {0, 0}, {120, 64})->gameObject();
+  off = image(sw, "off", "switch-off", {0, 0}, {120, 64})->gameObject();
+  off->setActive(false);
+  sw->addComponent<Button>()->addListener(std::move(toggle));
+}
+
+GameObject* buildSettingsPanel(GameObject* canvas, MenuScript* menu) {
+  GameObject* panelObj = ui::group(canvas, "setting_panel", {0, 0}, false);
+  ui::dimmer(panelObj, 0.6f);
+  image(panelObj, "panel", "panel-medium", {0, -10}, {460, 420}, true);
+  image(panelObj, "ribbon", "ribbon", {0, 190}, {400, 110});
+  label(panelObj, "title", "Settings", {0, 198}, 36, {360, 60});
+  auto* s = panelObj->addComponent<Setting>();
+  switchRow(panelObj, "sound", "icon-sound", "Sound", 70, s->sound_on, s->sound_of,
+            clicked(menu, [s] { s->ToggleSound(); }));
+  switchRow(panelObj, "music", "icon-music", "Music", -30, s->music_on, s->music_of,
+            clicked(menu, [s] { s->ToggleMusic(); }));
+  switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -130, s->vibrate_on, s->vibrate_of,
+            clicked(menu, [s] { s->ToggleVibrate(); }));
+  iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 170}, 72,
+             clicked(menu, [menu] { menu->setting_panel_of(); }));
+  menu->setting_ins = s;
+  return panelObj;
+}
+
+GameObject* buildLoadingPanel(GameObject* canvas) {
+  // Built inactive: its loader starts the first time the panel is shown.
+  GameObject* panelObj = ui::group(canvas, "loading_panel", {0, 0}, false);
+  ui::dimmer(panelObj, 0.7f);
+  image(panelObj, "panel", "panel-small", {0, 0}, {440, 260}, true);
+  image(panelObj, "ribbon", "ribbon", {0, 120}, {360, 100});
+  label(panelObj, "title", "Loading", {0, 128}, 34, {320, 56});
+  label(panelObj, "tip", "Water only flows where two pipe ends meet.", {0, 20}, 24, {360, 80}, ui::kInk,
+        kNoOutline);
+  image(panelObj, "bar", "loading-bar-bg", {0, -60}, {360, 36});
+  Image* fill = image(panelObj, "fill", "loading-bar-fill", {0, -60}, {360, 36});
+  auto* changer = panelObj->addComponent<SceneChanger>();
+  changer->scene_no = kPlaySceneNumber;
+  // The end of the bar's animation lets the waiting play screen in.
+  fill->gameObject()->addComponent<FillBar>()->onFilled = [changer] { changer->scene_change(); };
+  return panelObj;
+}
+
+}  // namespace
+
+GameObject* addTopCamera(Engine& engine, int r, int g, int b) {
+  GameObject* camObj = engine.createObject("Main Camera");
+  camObj->setLocalPosition({0, 1000, 0});
+  camObj->setLocalEulerAngles({90, 0, 0});
+  auto* cam = camObj->addComponent<Camera>();
+  cam->orthographicSize = 480;
+  cam->background = Color::rgb(r, g, b);
+  return camObj;
+}
+
+GameObject* addMusicPlayer(Engine& engine) {
+  GameObject* o = engine.createObject("MusicPlayer");
+  auto* source = o->addComponent<AudioSource>();
+  source->clip = "music";
+  source->loop = true;
+  source->volume = 0.6f;
+  o->addComponent<MusicPlayer>()->bg_music = source;
+  return o;
+}
+
+void buildMenuScene(Engine& engine) {
+  addTopCamera(engine, 70, 128, 60);
+  addMusicPlayer(engine);
+  worldPicture(engine, "background", "menu-bg", {0, -30, 0}, kScreenSize, -20);
+  engine.createObject("MapHandler")->addComponent<MapHandler>();
+  buildPreview(engine);
+
+  GameObject* menuObj = engine.createObject("MenuScript");
+  auto* menu = menuObj->addComponent<MenuScript>();
+  menuObj->addComponent<AudioSource>()->clip = "click";
+
+  GameObject* canvas = ui::canvas(engine, "Canvas");
+  image(canvas, "logo", "logo", {0, 352}, {352, 160});
+  label(canvas, "title", "Rillmark", {0, 296}, 58, {420, 80}, ui::kCream, Color::rgb(30, 70, 110, 240));
+
+  // The coin total, read when the menu opens.
+  GameObject* wallet = ui::group(canvas, "Wallet", {-168, 440}, false);
+  image(wallet, "plate", "coin-plate", {0, 0}, {180, 56});
+  image(wallet, "coin", "coin", {-64, 0}, {46, 46});
+  auto* creds = wallet->addComponent<Credentials>();
+  creds->coins = label(wallet, "coins", "0", {16, 2}, 26, {110, 44});
+  wallet->setActive(true);
+
+  image(canvas, "levelPlate", "ui-banner", {0, -206}, {300, 80});
+  menu->lvl_no_txt = label(canvas, "lvl_no_txt", "Level 1", {0, -202}, 36, {260, 56});
+
+  GameObject* buttons = ui::group(canvas, "menu_panel");
+  menu->menu_panel = buttons;
+  textButton(buttons, "play", "btn-wide-green", "Play", {0, -306}, {300, 104},
+             clicked(menu, [menu] { menu->playLastLevel(); }));
+  auto sections = textButton(buttons, "sections", "btn-wide-orange", "Sections", {-62, -420}, {236, 84},
+                             clicked(menu, [menu] { menu->openSectionScene(); }));
+  sections.caption->fontSize = 28;
+  iconButton(buttons, "replay", "btn-round-blue", "icon-replay", {120, -420}, 82,
+             clicked(menu, [menu] { menu->playDemo(); }));
+  // Opening the settings also reloads them from the store.
+  iconButton(buttons, "settings", "btn-round-blue", "icon-settings", {212, 436}, 76, clicked(menu, [menu] {
+               menu->setting_panel_on();
+               menu->checkSoundState();
+             }));
+
+  menu->setting_panel = buildSettingsPanel(canvas, menu);
+  menu->loading_panel = buildLoadingPanel(canvas);
+}
+
+}  // namespace rillmark::app

@@ -1,0 +1,76 @@
+#include "screens/dummy_level_generator.h"
+
+#include <string>
+
+#include "core/map_handler.h"
+#include "core/soil.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+
+namespace rillmark {
+
+void DummyLevelGenerator::remap(const RefMap& m) {
+  for (auto*& t : soilTemplates) m(t);
+  m(parentObject);
+}
+
+void DummyLevelGenerator::start() {
+  invoke("level_Delay", 0.1f, [this] { level_Delay(); });
+}
+
+void DummyLevelGenerator::level_Delay() { initLevel(Prefs::getInt("Levels", 0)); }
+
+int DummyLevelGenerator::getSoilID(int lv, int i) const { return level::cellInt(lv, i, "soilID").value_or(0); }
+bool DummyLevelGenerator::isEndSoil(int lv, int i) const { return level::cellBool(lv, i, "isEnd"); }
+int DummyLevelGenerator::getSoilRotation(int lv, int i) const {
+  return level::cellInt(lv, i, "rotation").value_or(0);
+}
+bool DummyLevelGenerator::soilHasWater(int lv, int i) const { return level::cellBool(lv, i, "hasWater"); }
+int DummyLevelGenerator::getTurn(int lv) const { return level::docInt(lv, "turn"); }
+
+GameObject* DummyLevelGenerator::getSoilTemplateById(int id) const {
+  return id >= 0 && size_t(id) < soilTemplates.size() ? soilTemplates[size_t(id)] : nullptr;
+}
+
+void DummyLevelGenerator::setSoilRotation(int rotation, GameObject* soilObj) {
+  soilObj->setLocalEulerAngles({90, 0, -60.0f * float(rotation)});
+}
+
+void DummyLevelGenerator::initLevel(int lv) {
+  if (soilTemplates.empty() || !parentObject) return;
+  if (!level::document(lv)) log::write("preview of level " + std::to_string(lv + 1) + ": no document");
+  GameObject* self = gameObject();
+  for (int i = 0; i < kCellCount; ++i) {
+    const int c = i % 5, r = i / 5;
+    if (i == 31 || i == 33) {
+      engine().instantiate(*soilTemplates[0], self)->setActive(false);
+      continue;
+    }
+    int id = getSoilID(lv, i);
+    GameObject* tmpl = getSoilTemplateById(id);
+    if (!tmpl) {
+      log::write("preview of level " + std::to_string(lv + 1) + ": cell " + std::to_string(i) +
+                 " names no tile template; shown empty");
+      id = 0;
+      tmpl = soilTemplates[0];
+    }
+    GameObject* obj = engine().instantiate(*tmpl, self);
+    obj->setParent(parentObject, true);
+    obj->setLocalPosition({-230.0f + 115.0f * float(c), 0, float((c % 2 ? 302 : 365) - 131 * r)});
+    // A still picture: its tiles must not turn when tapped.
+    for (auto* box : obj->getComponentsInChildren<BoxCollider>(true)) box->setEnabled(false);
+    Soil* soil = obj->getComponent<Soil>();
+    if (id == 1 && soil) {
+      soil->setIsEnd(isEndSoil(lv, i));
+      if (soil->isEnd && soil->fountain_end) soil->fountain_end->setActive(true);
+    }
+    const int rotation = getSoilRotation(lv, i);
+    if (rotation >= 0) setSoilRotation(rotation, obj);
+    if (soil) soil->setHasWater(soilHasWater(lv, i));
+    if (id == 0) obj->setActive(false);
+  }
+}
+
+}  // namespace rillmark

@@ -1,0 +1,33 @@
+#include "screens/music_player.h"
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+namespace rillmark {
+
+MusicPlayer* MusicPlayer::Instance = nullptr;
+
+void MusicPlayer::start() {
+  if (!Instance) {
+    Instance = this;
+  } else if (Instance != this) {
+    engine().destroy(gameObject());
+    return;
+  }
+  // Only a root object can outlive a scene load.
+  if (gameObject()->parent() != &engine().root()) gameObject()->setParent(nullptr, true);
+  gameObject()->dontDestroyOnLoad = true;
+  Play_core_music();
+}
+
+void MusicPlayer::onDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MusicPlayer::Play_core_music() {
+  // The music start reads an absent "SoundState" as off, unlike the settings panel.
+  if (Prefs::getInt("SoundState", 0) == 1 && bg_music && !bg_music->isPlaying()) bg_music->play();
+}
+
+}  // namespace rillmark

@@ -1,0 +1,95 @@
+#include "screens/section_script.h"
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/scenes.h"
+#include "platform/ui.h"
+#include "screens/constant.h"
+#include "screens/level_script.h"
+#include "screens/ui_scale_animation.h"
+
+namespace rillmark {
+namespace {
+
+void applySoundButton(GameObject* buttonSound, const char* sprite) {
+  if (!buttonSound) return;
+  if (auto* img = buttonSound->getComponent<Image>()) img->sprite = sprite;
+  if (auto* b = buttonSound->getComponent<Button>()) b->setNormalSprite(sprite);
+}
+
+}  // namespace
+
+void SectionScript::remap(const RefMap& m) {
+  m(scrollView);
+  for (auto*& e : sectionList) m(e);
+  m(toast);
+  m(buttonSound);
+}
+
+void SectionScript::start() {
+  checkSoundState();
+  if (Prefs::getInt(Constant::BUY_SECTION_2, 0) == 0 && sectionList.size() > 1 && sectionList[1]) {
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    if (auto* b = sectionList[1]->getComponent<Button>()) {
+      b->normalColor = grey;
+      b->pressedColor = grey;
+    }
+    // The button tints its picture only on its next press, so show the grey now.
+    if (auto* img = sectionList[1]->getComponent<Image>()) img->color = grey;
+  }
+  clickedSection = 0;
+  invoke("centerOnLastSection", 0.2f, [this] { centerOnLastSection(); });
+}
+
+void SectionScript::centerOnLastSection() {
+  const int s = LevelScript::getSectionID();
+  // A stored section 1 centres the section 2 entry: the list opens on the locked section.
+  const int entry = s == 1 ? 1 : s == 5 ? 3 : s - 1;
+  if (entry < 0 || size_t(entry) >= sectionList.size() || !scrollView) return;
+  scrollView->centerOn(sectionList[size_t(entry)], true);
+}
+
+void SectionScript::openSection(int n) {
+  clickedSection = n;
+  LevelScript::setSectionID(n);
+  engine().scenes().load("LevelScene");
+}
+
+void SectionScript::openSection2() {
+  clickedSection = 2;
+  if (Prefs::getInt(Constant::BUY_SECTION_2, 0) == 0) {
+    if (auto* t = toast ? toast->getComponent<ToastMessage>() : nullptr) t->show("Complete level 1-15 to unlock");
+    return;
+  }
+  LevelScript::setSectionID(2);
+  engine().scenes().load("LevelScene");
+}
+
+void SectionScript::goToHome() { engine().scenes().load("MenuScene"); }
+
+void SectionScript::playClickSound() {
+  if (auto* s = gameObject()->getComponent<AudioSource>()) s->playOneShot(s->clip);
+}
+
+void SectionScript::checkSoundState() {
+  soundOn = Prefs::getInt("soundOn", 1);
+  engine().audio().setListenerVolume(soundOn != 0 ? 1 : 0);
+  applySoundButton(buttonSound, soundOn != 0 ? "buuton-sound-1" : "button-sound-2");
+}
+
+void SectionScript::changeSoundState() {
+  soundOn = Prefs::getInt("soundOn", 1);
+  if (soundOn == 1) {
+    engine().audio().setListenerVolume(0);
+    Prefs::setInt("soundOn", 0);
+    applySoundButton(buttonSound, "button-sound-2");
+  } else {
+    engine().audio().setListenerVolume(1);
+    Prefs::setInt("soundOn", 1);
+    applySoundButton(buttonSound, "buuton-sound-1");
+  }
+}
+
+}  // namespace rillmark

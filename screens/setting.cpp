@@ -1,0 +1,86 @@
+#include "screens/setting.h"
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "screens/music_player.h"
+
+namespace rillmark {
+namespace {
+
+void showSwitch(GameObject* on, GameObject* off, bool state) {
+  if (on) on->setActive(state);
+  if (off) off->setActive(!state);
+}
+
+void store(const std::string& key, bool state) {
+  Prefs::setInt(key, state ? 1 : 0);
+  Prefs::save();
+}
+
+}  // namespace
+
+void Setting::remap(const RefMap& m) {
+  m(sound_on);
+  m(sound_of);
+  m(music_on);
+  m(music_of);
+  m(vibrate_on);
+  m(vibrate_of);
+}
+
+void Setting::check_states() {
+  checkSoundState();
+  checkMusicState();
+  checkVibrateState();
+}
+
+void Setting::checkSoundState() {
+  isSoundOn = Prefs::getInt(SoundStateKey, 1) == 1;
+  UpdateSoundState();
+}
+
+void Setting::checkMusicState() {
+  isMusicOn = Prefs::getInt(MusicStateKey, 1) == 1;
+  UpdateMusicState();
+}
+
+void Setting::checkVibrateState() {
+  isVibrateOn = Prefs::getInt(VibrateStateKey, 1) == 1;
+  UpdateVibrateState();
+}
+
+void Setting::ToggleSound() {
+  isSoundOn = !isSoundOn;
+  UpdateSoundState();
+}
+
+void Setting::ToggleMusic() {
+  isMusicOn = !isMusicOn;
+  UpdateMusicState();
+}
+
+void Setting::ToggleVibrate() {
+  isVibrateOn = !isVibrateOn;
+  UpdateVibrateState();
+}
+
+void Setting::UpdateSoundState() {
+  engine().audio().setListenerVolume(isSoundOn ? 1 : 0);
+  showSwitch(sound_on, sound_of, isSoundOn);
+  store(SoundStateKey, isSoundOn);
+  // Only starts music that has never started: nothing stops it, the volume mutes it.
+  if (MusicPlayer::Instance) MusicPlayer::Instance->Play_core_music();
+}
+
+void Setting::UpdateMusicState() {
+  showSwitch(music_on, music_of, isMusicOn);
+  store(MusicStateKey, isMusicOn);
+}
+
+void Setting::UpdateVibrateState() {
+  showSwitch(vibrate_on, vibrate_of, isVibrateOn);
+  store(VibrateStateKey, isVibrateOn);
+}
+
+}  // namespace rillmark

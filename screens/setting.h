@@ -1,0 +1,42 @@
+#pragma once
+// The settings panel of the main menu: the sound, music and vibration switches.
+// "SoundState" is the master volume, "MusicState" gates the effect sounds and
+// "VibrateState" is only stored: the switches keep their stored names.
+#include <string>
+
+#include "platform/object.h"
+
+namespace rillmark {
+
+class Setting : public Behaviour<Setting> {
+ public:
+  bool isSoundOn = true;
+  static inline const std::string SoundStateKey = "SoundState";
+  GameObject* sound_on = nullptr;
+  GameObject* sound_of = nullptr;
+  bool isMusicOn = true;
+  static inline const std::string MusicStateKey = "MusicState";
+  GameObject* music_on = nullptr;
+  GameObject* music_of = nullptr;
+  bool isVibrateOn = true;
+  static inline const std::string VibrateStateKey = "VibrateState";
+  GameObject* vibrate_on = nullptr;
+  GameObject* vibrate_of = nullptr;
+
+  void start() override { check_states(); }
+
+  void check_states();
+  void checkSoundState();
+  void checkMusicState();
+  void checkVibrateState();
+  void ToggleSound();
+  void ToggleMusic();
+  void ToggleVibrate();
+  void UpdateSoundState();
+  void UpdateMusicState();
+  void UpdateVibrateState();
+
+  void remap(const RefMap& m) override;
+};
+
+}  // namespace rillmark

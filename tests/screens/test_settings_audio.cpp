@@ -1,0 +1,124 @@
+// The settings panel's switches, the surviving music player and the in-screen
+// sound button, on the real menu and section map.
+#include "screens_fixture.h"
+#include "screens/setting.h"
+
+namespace rillmark::testing {
+namespace {
+
+using SettingsAudio = ScreensTest;
+
+TEST_F(SettingsAudio, FirstRunMenuStoresEverySwitchOnAndStartsTheMusicOnce) {
+  open("MenuScene");
+  for (const char* key : {"SoundState", "MusicState", "VibrateState"}) EXPECT_EQ(Prefs::getInt(key, -1), 1) << key;
+  EXPECT_FALSE(Prefs::hasUnsavedChanges());
+  EXPECT_EQ(engine.audio().listenerVolume(), 1);
+  EXPECT_EQ(plays("music"), 1);
+  ASSERT_NE(MusicPlayer::Instance, nullptr);
+  EXPECT_TRUE(MusicPlayer::Instance->bg_music->isPlaying());
+  click("Canvas/menu_panel/sections");
+  EXPECT_EQ(plays("click"), 1);
+}
+
+TEST_F(SettingsAudio, WithoutTheMenuTheMusicWaitsForThePanel) {
+  open("LevelScene");
+  EXPECT_EQ(plays("music"), 0);
+  ASSERT_NE(MusicPlayer::Instance, nullptr);
+  engine.scenes().load("MenuScene");
+  step(0.1);
+  EXPECT_EQ(plays("music"), 1);
+  // The menu's own player was the second one and removed itself.
+  int players = 0;
+  engine.root().visit([&](GameObject& o) { players += o.getComponent<MusicPlayer>() != nullptr; });
+  EXPECT_EQ(players, 1);
+}
+
+TEST_F(SettingsAudio, SoundSwitchMutesWithoutRestartingTheMusic) {
+  open("MenuScene");
+  click("Canvas/menu_panel/settings");
+  step(0.1);
+  click("Canvas/setting_panel/sound/switch");
+  EXPECT_EQ(engine.audio().listenerVolume(), 0);
+  EXPECT_EQ(Prefs::getInt("SoundState", -1), 0);
+  EXPECT_FALSE(find("Canvas/setting_panel/sound/switch/on")->activeSelf());
+  EXPECT_TRUE(find("Canvas/setting_panel/sound/switch/off")->activeSelf());
+  click("Canvas/setting_panel/sound/switch");
+  EXPECT_EQ(engine.audio().listenerVolume(), 1);
+  EXPECT_EQ(plays("music"), 1);
+  EXPECT_TRUE(MusicPlayer::Instance->bg_music->isPlaying());
+}
+
+// Each switch stores its own key, swaps its own pictures and leaves the others.
+TEST_F(SettingsAudio, EachSwitchStoresOnlyItsKey) {
+  const struct {
+    const char* row;
+    const char* key;
+  } rows[] = {{"sound", "SoundState"}, {"music", "MusicState"}, {"vibrate", "VibrateState"}};
+  for (const auto& r : rows) {
+    Prefs::deleteAll();
+    open("MenuScene");
+    click("Canvas/menu_panel/settings");
+    step(0.1);
+    click(std::string("Canvas/setting_panel/") + r.row + "/switch");
+    EXPECT_FALSE(Prefs::hasUnsavedChanges()) << r.row;
+    for (const auto& other : rows) {
+      const bool toggled = &other == &r;
+      EXPECT_EQ(Prefs::getInt(other.key, -1), toggled ? 0 : 1) << r.row << " " << other.key;
+      EXPECT_EQ(find(std::string("Canvas/setting_panel/") + other.row + "/switch/on")->activeSelf(), !toggled);
+    }
+  }
+}
+
+TEST_F(SettingsAudio, MusicSwitchSilencesOnlyTheGatedClick) {
+  open("MenuScene");
+  click("Canvas/menu_panel/settings");
+  step(0.1);
+  click("Canvas/setting_panel/music/switch");
+  const int clicks = plays("click");
+  click("Canvas/setting_panel/close");
+  EXPECT_EQ(plays("click"), clicks);
+  EXPECT_TRUE(MusicPlayer::Instance->bg_music->isPlaying());
+  EXPECT_TRUE(find("Canvas/menu_panel")->activeSelf());
+}
+
+TEST_F(SettingsAudio, StoredSwitchesAreAppliedWhenTheMenuOpens) {
+  Prefs::setInt("SoundState", 0);
+  Prefs::setInt("MusicState", 0);
+  open("MenuScene");
+  EXPECT_EQ(engine.audio().listenerVolume(), 0);
+  EXPECT_EQ(plays("music"), 0);
+  click("Canvas/menu_panel/sections");
+  EXPECT_EQ(plays("click"), 0);
+}
+
+TEST_F(SettingsAudio, SectionSoundButtonFlipsItsOwnSwitchUnsaved) {
+  open("MenuScene");
+  engine.scenes().load("SectionScene");
+  step(0.1);
+  GameObject* button = find("Canvas/buttonSound");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->getComponent<Image>()->sprite, "buuton-sound-1");
+  click("Canvas/buttonSound");
+  EXPECT_EQ(engine.audio().listenerVolume(), 0);
+  EXPECT_EQ(Prefs::getInt("soundOn", -1), 0);
+  EXPECT_TRUE(Prefs::hasUnsavedChanges());
+  EXPECT_EQ(button->getComponent<Image>()->sprite, "button-sound-2");
+  click("Canvas/buttonSound");
+  EXPECT_EQ(engine.audio().listenerVolume(), 1);
+  EXPECT_EQ(button->getComponent<Image>()->sprite, "buuton-sound-1");
+  // The settings panel's own switch is another key.
+  EXPECT_EQ(Prefs::getInt("SoundState", -1), 1);
+}
+
+TEST_F(SettingsAudio, EnteringTheMapAppliesItsSwitchOverTheMenus) {
+  Prefs::setInt("soundOn", 0);
+  open("MenuScene");
+  EXPECT_EQ(engine.audio().listenerVolume(), 1);
+  engine.scenes().load("SectionScene");
+  step(0.1);
+  EXPECT_EQ(engine.audio().listenerVolume(), 0);
+  EXPECT_EQ(find("Canvas/buttonSound")->getComponent<Image>()->sprite, "button-sound-2");
+}
+
+}  // namespace
+}  // namespace rillmark::testing

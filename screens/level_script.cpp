@@ -25,6 +25,8 @@ void LevelScript::start() {
   sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
   if (sectionID >= 1 && sectionID <= 5 && sectionBg && size_t(sectionID) <= bgList.size())
     sectionBg->sprite = bgList[size_t(sectionID - 1)];
+  // The level select asks for newer level files too, under the play screen's rule.
+  if (checkLevelOnlineTime <= 5) startTask(checkServerLevel());
 }
 
 void LevelScript::initLevelButtons(int section) {

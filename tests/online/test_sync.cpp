@@ -234,6 +234,20 @@ TEST_F(Sync, ThePlayScreenChecksOnlyWhileFewerThanSixChecksFinished) {
   EXPECT_EQ(svc.asked().size(), 1u);
 }
 
+TEST_F(Sync, TheLevelSelectChecksWhenItStartsUnderTheSameRule) {
+  Service svc;
+  svc.route("/zavriservices?getQuillfenMap", "{\"server_level\": []}");
+  LevelScript::checkLevelOnlineTime = 5;
+  engine.createObject("level select")->addComponent<LevelScript>();
+  ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 6; }));
+  engine.createObject("level select again")->addComponent<LevelScript>();
+  for (int i = 0; i < 30; ++i) {
+    engine.frame(1 / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(svc.asked(), (std::vector<std::string>{"/zavriservices?getQuillfenMap"}));
+}
+
 TEST_F(Sync, RecordsCleanTheirFields) {
   ServerLevel s("\"http:\\/\\/x\\/a\"", "\"2\"", "\"7\"", "lv1_3.txt", "ver_level1_2");
   EXPECT_EQ(s.Link(), "http://x/a");

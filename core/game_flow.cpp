@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "presentation/coins.h"
 #include "screens/level_script.h"
+#include "screens/sound_button.h"
 #include "screens/ui_scale_animation.h"
 
 namespace rillmark {
@@ -272,32 +273,9 @@ void GameScript::play_star_sound(AudioSource* star_source) {
   if (effectsAllowed() && star_source) star_source->playOneShot(stars_sound_clip);
 }
 
-namespace {
-void applySoundButton(GameObject* buttonSound, const char* sprite) {
-  if (!buttonSound) return;
-  if (auto* img = buttonSound->getComponent<Image>()) img->sprite = sprite;
-  if (auto* b = buttonSound->getComponent<Button>()) b->setNormalSprite(sprite);
-}
-}  // namespace
+void GameScript::checkSoundState() { soundOn = soundbutton::check(engine(), buttonSound); }
 
-void GameScript::checkSoundState() {
-  soundOn = Prefs::getInt("soundOn", 1);
-  engine().audio().setListenerVolume(soundOn != 0 ? 1 : 0);
-  applySoundButton(buttonSound, soundOn != 0 ? "buuton-sound-1" : "button-sound-2");
-}
-
-void GameScript::changeSoundState() {
-  soundOn = Prefs::getInt("soundOn", 1);
-  if (soundOn == 1) {
-    engine().audio().setListenerVolume(0);
-    Prefs::setInt("soundOn", 0);
-    applySoundButton(buttonSound, "button-sound-2");
-  } else {
-    engine().audio().setListenerVolume(1);
-    Prefs::setInt("soundOn", 1);
-    applySoundButton(buttonSound, "buuton-sound-1");
-  }
-}
+void GameScript::changeSoundState() { soundOn = soundbutton::change(engine(), buttonSound); }
 
 // ---- Coins
 

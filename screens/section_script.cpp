@@ -1,4 +1,5 @@
 #include "screens/section_script.h"
+#include "screens/sound_button.h"
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -11,16 +12,6 @@
 #include "screens/ui_scale_animation.h"
 
 namespace rillmark {
-namespace {
-
-void applySoundButton(GameObject* buttonSound, const char* sprite) {
-  if (!buttonSound) return;
-  if (auto* img = buttonSound->getComponent<Image>()) img->sprite = sprite;
-  if (auto* b = buttonSound->getComponent<Button>()) b->setNormalSprite(sprite);
-}
-
-}  // namespace
-
 void SectionScript::remap(const RefMap& m) {
   m(scrollView);
   for (auto*& e : sectionList) m(e);
@@ -73,23 +64,8 @@ void SectionScript::playClickSound() {
   if (auto* s = gameObject()->getComponent<AudioSource>()) s->playOneShot(s->clip);
 }
 
-void SectionScript::checkSoundState() {
-  soundOn = Prefs::getInt("soundOn", 1);
-  engine().audio().setListenerVolume(soundOn != 0 ? 1 : 0);
-  applySoundButton(buttonSound, soundOn != 0 ? "buuton-sound-1" : "button-sound-2");
-}
+void SectionScript::checkSoundState() { soundOn = soundbutton::check(engine(), buttonSound); }
 
-void SectionScript::changeSoundState() {
-  soundOn = Prefs::getInt("soundOn", 1);
-  if (soundOn == 1) {
-    engine().audio().setListenerVolume(0);
-    Prefs::setInt("soundOn", 0);
-    applySoundButton(buttonSound, "button-sound-2");
-  } else {
-    engine().audio().setListenerVolume(1);
-    Prefs::setInt("soundOn", 1);
-    applySoundButton(buttonSound, "buuton-sound-1");
-  }
-}
+void SectionScript::changeSoundState() { soundOn = soundbutton::change(engine(), buttonSound); }
 
 }  // namespace rillmark

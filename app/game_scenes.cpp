@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/demo_scene.h"
+#include "app/garden_scene.h"
 #include "app/intro_scene.h"
 #include "app/level_scene.h"
 #include "app/menu_scene.h"
@@ -22,6 +23,7 @@ void registerScenes(Engine& engine) {
   engine.scenes().add("SectionScene", 3, [](Engine& e) { buildSectionScene(e); });
   engine.scenes().add("PlayScene", 4, [](Engine& e) { buildPlayScene(e); });
   engine.scenes().add("LevelScene", 5, [](Engine& e) { buildLevelScene(e); });
+  engine.scenes().add("GardenScene", 6, [](Engine& e) { buildGardenScene(e); });
 }
 
 std::string firstScene() { return Prefs::getInt(Constant::INTRO_SCENE_PLAYED, 0) == 1 ? "MenuScene" : "IntroScene"; }

@@ -181,6 +181,11 @@ void buildMenuScene(Engine& engine) {
                menu->checkSoundState();
              }));
 
+  // The garden: the board's world in three dimensions.
+  auto garden = iconButton(buttons, "garden", "btn-round-green", "", {212, 350}, 76,
+                           clicked(menu, [&engine] { engine.scenes().load("GardenScene"); }));
+  label(garden.object, "caption", "3D", {0, 4}, 30, {70, 44});
+
   menu->setting_panel = buildSettingsPanel(canvas, menu);
   menu->loading_panel = buildLoadingPanel(canvas);
 }

@@ -85,8 +85,21 @@ void drawMeshTriangles(SDL_Renderer* renderer, std::vector<MeshTriangle>& triang
                    [](const MeshTriangle& a, const MeshTriangle& b) { return a.depth > b.depth; });
   scratch.clear();
   for (const auto& t : triangles) scratch.insert(scratch.end(), t.v, t.v + 3);
+  // Runs of opaque triangles go unblended: SDL's software rasteriser blends a
+  // triangle through a temporary surface of its own, which costs more than
+  // drawing it. Runs keep the far-to-near order.
+  auto opaque = [](const MeshTriangle& t) {
+    return t.v[0].color.a == 255 && t.v[1].color.a == 255 && t.v[2].color.a == 255;
+  };
+  for (size_t start = 0; start < triangles.size();) {
+    const bool solid = opaque(triangles[start]);
+    size_t end = start + 1;
+    while (end < triangles.size() && opaque(triangles[end]) == solid) ++end;
+    SDL_SetRenderDrawBlendMode(renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, nullptr, scratch.data() + start * 3, int((end - start) * 3), nullptr, 0);
+    start = end;
+  }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer, nullptr, scratch.data(), int(scratch.size()), nullptr, 0);
 }
 
 }  // namespace rillmark::sdl

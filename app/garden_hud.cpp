@@ -1,0 +1,46 @@
+// The garden's canvas: back to the menu, reset the view, and what the player
+// has done so far.
+#include "app/garden_build.h"
+#include "app/garden_parts.h"
+#include "app/ui_kit.h"
+#include "platform/scenes.h"
+#include "presentation/orbit_camera.h"
+
+namespace rillmark::app::garden {
+
+void buildHud(Engine& engine, Built& built) {
+  GameObject* canvas = ui::canvas(engine, "GardenCanvas", 0);
+  ui::iconButton(canvas, "back", "btn-round-orange", "icon-back", {-206, 410}, 92,
+                 [&engine] { engine.scenes().load("MenuScene"); });
+  OrbitCamera* orbit = built.orbit;
+  TileFocus* focus = built.focus;
+  ui::iconButton(canvas, "resetView", "btn-round-blue", "icon-replay", {206, 410}, 92, [orbit, focus] {
+    orbit->ResetValues();
+    focus->recentre();
+  });
+  ui::label(canvas, "title", "Garden", {0, 420}, 48, {300, 70});
+  Label* turns = ui::label(canvas, "turns", "Turns 0", {0, 372}, 26, {260, 40});
+
+  GameObject* purse = ui::group(canvas, "purse", {-128, -414});
+  ui::image(purse, "plate", "coin-plate", {0, 0}, {220, 70}, true);
+  ui::image(purse, "coin", "coin", {-78, 0}, {54, 54});
+  Label* coins = ui::label(purse, "coins", "120", {22, 2}, 30, {150, 50});
+
+  GameObject* gauge = ui::group(canvas, "lake", {128, -414});
+  ui::image(gauge, "plate", "coin-plate", {0, 0}, {220, 70}, true);
+  ui::image(gauge, "drop", "pipe-hub-wet", {-78, 0}, {50, 50});
+  Label* fill = ui::label(gauge, "fill", "Lake 0%", {22, 2}, 28, {150, 50});
+
+  ui::label(canvas, "hint", "Hold the fountain to fill the lake", {0, -338}, 24, {500, 36});
+  ui::label(canvas, "hint2", "Drag to orbit, right-drag to pan, scroll to zoom", {0, -306}, 20, {500, 32});
+
+  auto* hud = canvas->addComponent<GardenHud>();
+  hud->filler = built.filler;
+  hud->lake = built.lake;
+  hud->coins = coins;
+  hud->fill = fill;
+  hud->turns = turns;
+  hud->tag = built.fountainTag;
+}
+
+}  // namespace rillmark::app::garden

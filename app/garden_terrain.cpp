@@ -1,0 +1,238 @@
+// Terrain models of the garden: tiles, pipes, the lake bed and water, the
+// shallows round the island and the far sky.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/garden_models.h"
+#include "presentation/mesh_builder.h"
+
+namespace rillmark::app::garden {
+namespace {
+
+using namespace palette;
+
+// A small repeatable variation in -1..1.
+float noise(unsigned seed, unsigned i) {
+  unsigned h = seed * 747796405u + i * 2891336453u + 12345u;
+  h ^= h >> 16;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return float(h % 2001u) / 1000.0f - 1.0f;
+}
+
+vec2 dir(float degrees) { return {std::cos(glm::radians(degrees)), std::sin(glm::radians(degrees))}; }
+
+struct Look {
+  Color top, rim, wallTop, wallBottom, turf;
+  bool hasTurf;
+};
+
+Look lookOf(Ground g, float vary) {
+  const float k = 1 + 0.05f * vary;
+  if (g == Ground::Soil)
+    return {scaled(Color::rgb(231, 189, 126), k), scaled(grassRim, k), soil, soilDeep, scaled(turf, k), true};
+  if (g == Ground::Sand) return {scaled(sand, k), scaled(mix(sand, sandWall, 0.5f), k), sandWall, scaled(sandWall, 0.78f), {}, false};
+  return {scaled(grass, k), scaled(grassRim, k), soil, soilDeep, scaled(turf, k), true};
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> tileMesh(Ground ground, float top, const std::array<float, 6>& floors, unsigned seed) {
+  MeshBuilder b;
+  const Look look = lookOf(ground, noise(seed, 0));
+  const auto outer = hexagon(1.0f);
+  const auto inner = hexagon(0.86f);
+  const float rimDrop = 0.06f, turfDepth = 0.08f;
+  const float wallTop = top - rimDrop;
+  for (int k = 0; k < 6; ++k) {
+    const float floor = std::max(0.0f, floors[size_t(k)]);
+    if (floor >= wallTop - 1e-4f) continue;
+    const vec2 a = outer[size_t(k)], c = outer[size_t((k + 1) % 6)];
+    auto band = [&](float y0, float y1, Color c0, Color c1) {
+      if (y1 <= y0) return;
+      const unsigned v0 = b.vertex({a.x, y0, a.y}, c0), v1 = b.vertex({c.x, y0, c.y}, c0);
+      const unsigned v2 = b.vertex({c.x, y1, c.y}, c1), v3 = b.vertex({a.x, y1, a.y}, c1);
+      b.quad(v0, v1, v2, v3);
+    };
+    const float earthTop = look.hasTurf ? wallTop - turfDepth : wallTop;
+    band(floor, earthTop, look.wallTop, look.wallTop);
+    if (look.hasTurf) band(std::max(floor, earthTop), wallTop, look.turf, look.turf);
+  }
+  // A sloped rim round the top, so neighbouring tiles read as separate pieces.
+  std::vector<unsigned> lo, hi;
+  for (int k = 0; k < 6; ++k) {
+    lo.push_back(b.vertex({outer[size_t(k)].x, wallTop, outer[size_t(k)].y}, look.rim));
+    hi.push_back(b.vertex({inner[size_t(k)].x, top, inner[size_t(k)].y}, look.rim));
+  }
+  for (size_t k = 0; k < 6; ++k) b.quad(lo[k], lo[(k + 1) % 6], hi[(k + 1) % 6], hi[k]);
+  // The top shares the rim's inner corners; one colour, so it fills fast.
+  const unsigned centre = b.vertex({0, top, 0}, look.top);
+  std::vector<unsigned> edge;
+  for (int k = 0; k < 6; ++k) edge.push_back(b.vertex({inner[size_t(k)].x, top, inner[size_t(k)].y}, look.top));
+  for (size_t k = 0; k < 6; ++k) b.triangle(centre, edge[k], edge[(k + 1) % 6]);
+  return b.build();
+}
+
+std::shared_ptr<Mesh> pipeMesh(const std::vector<int>& edges, bool hub) {
+  MeshBuilder b;
+  const float y = 0.075f, h = 0.13f, w = 0.26f;
+  for (int e : edges) {
+    const float angle = 30.0f + 60.0f * float(e);
+    b.setTransform(glm::rotate(mat4(1), glm::radians(-angle), vec3(0, 1, 0)));
+    b.box({0.51f, y, 0}, {0.66f, h, w}, copper, copperDark);
+    // The water channel along the top: a strip just above it, centred on it,
+    // so that it is always the nearer of the two seen from above.
+    const float top = y + h / 2 + 0.006f;
+    const unsigned a0 = b.vertex({0.2f, top, -0.06f}, water), a1 = b.vertex({0.84f, top, -0.06f}, water);
+    const unsigned a2 = b.vertex({0.84f, top, 0.06f}, water), a3 = b.vertex({0.2f, top, 0.06f}, water);
+    b.quad(a0, a1, a2, a3);
+  }
+  b.resetTransform();
+  if (hub) {
+    b.frustum({0, 0, 0}, 0.26f, 0.24f, 0.16f, 8, copper, copper, false, 22.5f);
+    b.fan(polygon(8, 0.24f, 22.5f), 0.16f, water, water);
+  }
+  return b.build();
+}
+
+std::shared_ptr<Mesh> springMesh() {
+  MeshBuilder b;
+  b.dome({0, 0, 0}, vec3(0.17f, 0.12f, 0.17f), 2, 8, mix(water, foam, 0.3f), mix(water, foam, 0.3f));
+  return b.build();
+}
+
+namespace {
+// Radii of the bed's rings, as fractions of the bowl, from the rim inwards.
+constexpr float kBedRings[] = {1.0f, 0.72f, 0.45f, 0.2f, 0.0f};
+const Color kBedShades[] = {mix(sand, grassRim, 0.35f), sandWall, mix(sandWall, soilDeep, 0.5f),
+                            scaled(soilDeep, 0.9f), scaled(soilDeep, 0.85f)};
+
+Color bedShade(float f) {
+  for (size_t i = 0; i + 1 < std::size(kBedRings); ++i)
+    if (f >= kBedRings[i + 1])
+      return mix(kBedShades[i + 1], kBedShades[i], (f - kBedRings[i + 1]) / (kBedRings[i] - kBedRings[i + 1]));
+  return kBedShades[std::size(kBedShades) - 1];
+}
+}  // namespace
+
+float LakeShape::bedHeight(float r) const {
+  // Straight between the rings along every spoke, exactly as the mesh is.
+  auto curve = [&](float f) { return bottom + (shore - 0.04f - bottom) * f * f; };
+  const float f = clamp01(r / bowlRadius);
+  for (size_t i = 0; i + 1 < std::size(kBedRings); ++i) {
+    const float a = kBedRings[i + 1], b = kBedRings[i];
+    if (f >= a) return lerp(curve(a), curve(b), (f - a) / (b - a));
+  }
+  return bottom;
+}
+
+float LakeShape::radiusAt(float h) const {
+  // The bed rises outwards, so the meeting point is found by halving.
+  float lo = 0, hi = bowlRadius;
+  for (int i = 0; i < 24; ++i) {
+    const float mid = (lo + hi) / 2;
+    (bedHeight(mid) < h ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+LakeShape lakeShape(float shore, float bottom, float bowlRadius) {
+  LakeShape lake{shore, bottom, bowlRadius, {}};
+  // The boundary of the centre cell and its six neighbours: every cell corner
+  // at least two radii out.
+  const auto corners = hexagon(1.0f);
+  for (int j = -1; j < 6; ++j) {
+    const vec2 c = j < 0 ? vec2(0, 0) : dir(30.0f + 60.0f * float(j)) * std::sqrt(3.0f);
+    for (vec2 k : corners) {
+      const vec2 p = c + k;
+      if (glm::length(p) < 1.95f) continue;
+      if (std::none_of(lake.outline.begin(), lake.outline.end(), [&](vec2 q) { return glm::distance(p, q) < 1e-3f; }))
+        lake.outline.push_back(p);
+    }
+  }
+  std::sort(lake.outline.begin(), lake.outline.end(),
+            [](vec2 a, vec2 c) { return std::atan2(a.y, a.x) < std::atan2(c.y, c.x); });
+  return lake;
+}
+
+std::shared_ptr<Mesh> lakeBedMesh(const LakeShape& lake, float waterRadius) {
+  MeshBuilder b;
+  const auto& outline = lake.outline;
+  const size_t n = outline.size();
+  auto ringAt = [&](float r, Color c, unsigned seed) {
+    std::vector<unsigned> ring;
+    for (size_t i = 0; i < n; ++i) {
+      const vec2 q = glm::normalize(outline[i]) * r;
+      ring.push_back(b.vertex({q.x, lake.bedHeight(r), q.y}, scaled(c, 1 + 0.04f * noise(seed, unsigned(i)))));
+    }
+    return ring;
+  };
+  auto join = [&](const std::vector<unsigned>& a, const std::vector<unsigned>& c) {
+    for (size_t i = 0; i < n; ++i) b.quad(a[i], a[(i + 1) % n], c[(i + 1) % n], c[i]);
+  };
+  std::vector<unsigned> prev;
+  for (size_t i = 0; i < n; ++i)
+    prev.push_back(b.vertex({outline[i].x, lake.shore, outline[i].y}, scaled(grass, 1 + 0.03f * noise(7, unsigned(i)))));
+  // The shore, from the cell outline to the bowl's rim.
+  std::vector<unsigned> rim;
+  for (vec2 p : outline) {
+    const vec2 q = glm::normalize(p) * lake.bowlRadius * 1.04f;
+    rim.push_back(b.vertex({q.x, lake.shore, q.y}, grassRim));
+  }
+  join(prev, rim);
+  prev = rim;
+  for (size_t ring = 0; ring + 1 < std::size(kBedRings); ++ring) {
+    const float r = lake.bowlRadius * kBedRings[ring];
+    if (r <= waterRadius) break;
+    auto next = ringAt(r, kBedShades[ring], 11 + unsigned(ring));
+    join(prev, next);
+    prev = std::move(next);
+  }
+  if (waterRadius > 0) {
+    join(prev, ringAt(waterRadius, bedShade(waterRadius / lake.bowlRadius), 29));
+  } else {
+    const unsigned c = b.vertex({0, lake.bottom, 0}, kBedShades[std::size(kBedShades) - 1]);
+    for (size_t i = 0; i < n; ++i) b.triangle(prev[i], prev[(i + 1) % n], c);
+  }
+  return b.buildFacetted();
+}
+
+std::shared_ptr<Mesh> lakeWaterMesh(const LakeShape& lake, float waterRadius, float h) {
+  MeshBuilder b;
+  std::vector<vec2> edge;
+  for (vec2 p : lake.outline) edge.push_back(glm::normalize(p) * waterRadius);
+  // Darker where the lake is deep, light at the shallow edge.
+  const float depth = clamp01((h - lake.bottom) / (lake.shore - lake.bottom));
+  b.fan(edge, h, mix(water, waterDeep, depth), mix(water, foam, 0.45f), 3);
+  return b.buildFacetted();
+}
+
+std::shared_ptr<Mesh> shallowsMesh(const std::vector<vec2>& cells, float inner, float outer) {
+  MeshBuilder b;
+  const auto corners = hexagon(1.0f);
+  for (vec2 c : cells) {
+    // One colour a cell, lighter near the island, the open sea's at the far edge.
+    const float t = clamp01((outer - glm::length(c)) / (outer - inner));
+    const Color colour = mix(sea, mix(shallows, foam, 0.3f * t * t), t);
+    unsigned v[6];
+    for (size_t k = 0; k < 6; ++k) v[k] = b.vertex({c.x + corners[k].x, 0, c.y + corners[k].y}, colour);
+    // Four triangles a cell: flat water has nothing to sort against.
+    b.triangle(v[0], v[1], v[2]);
+    b.quad(v[0], v[2], v[3], v[5]);
+    b.triangle(v[3], v[4], v[5]);
+  }
+  return b.build();
+}
+
+std::shared_ptr<Mesh> skyMesh() {
+  MeshBuilder b;
+  const float heights[] = {0, 24, 300};
+  for (int i = 0; i < 2; ++i) {
+    const Color c = mix(haze, sky, 0.3f + 0.7f * float(i));
+    b.frustum({0, heights[i], 0}, 400, 400, heights[i + 1] - heights[i], 12, c, c, false);
+  }
+  return b.build();
+}
+
+}  // namespace rillmark::app::garden

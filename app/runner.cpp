@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -36,6 +37,8 @@ long run(Engine& engine, Backend& backend, const RunConfig& config) {
   double last = backend.now();
   long f = 0;
   bool quit = false;
+  bool screenOn = device::keepScreenOn();
+  backend.setKeepScreenOn(screenOn);
   for (; (limit < 0 || f < limit) && !quit && !quitFlag; ++f) {
     if (!backend.pumpEvents(engine.input())) break;
     if (config.script) {
@@ -48,6 +51,7 @@ long run(Engine& engine, Backend& backend, const RunConfig& config) {
     if (!fixedStep) dt = std::clamp(now - last, 0.0, 0.1);  // a stall is not replayed
     last = now;
     engine.frame(float(dt));
+    if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
     for (auto& req : engine.takeCaptureRequests()) {
       const bool ok = backend.capture(req.path);

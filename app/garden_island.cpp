@@ -92,8 +92,8 @@ class IslandBuilder {
 
   void build() {
     for (const auto& [hex, plan] : cells_) buildCell(hex, plan);
-    GameObject* spring = engine_.createObject("Spring");
-    auto* trigger = spring->addComponent<FillTrigger>();
+    GameObject* events = engine_.createObject("FillEvents");
+    auto* trigger = events->addComponent<FillTrigger>();
     trigger->material = built_.lake;
     trigger->threshold = 0.6f;
     trigger->show = onFill_;

@@ -100,7 +100,12 @@ void GardenHud::set(Label* label, const std::string& text) {
   if (label && label->text != text) label->text = text;
 }
 
-void GardenHud::update() {
+void GardenHud::start() {
+  refresh();
+  invokeRepeating("refresh", 0.1f, 0.1f, [this] { refresh(); });
+}
+
+void GardenHud::refresh() {
   if (filler) {
     set(coins, std::to_string(filler->coins));
     set(tag, filler->coins > 0 ? "Hold to fill: " + std::to_string(filler->coins) : "The lake is full");

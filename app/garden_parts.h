@@ -110,6 +110,7 @@ class TileFocus : public Behaviour<TileFocus> {
 };
 
 // The canvas labels: the filler's coins, the lake's fill and the turns made.
+// Refreshed ten times a second: every new text is a new texture to draw.
 class GardenHud : public Behaviour<GardenHud> {
  public:
   EnvironmentFiller* filler = nullptr;
@@ -119,7 +120,8 @@ class GardenHud : public Behaviour<GardenHud> {
   Label* turns = nullptr;
   Label* tag = nullptr;  // the billboard over the fountain
 
-  void update() override;
+  void start() override;
+  void refresh();
   void remap(const RefMap& m) override;
 
  private:

@@ -108,6 +108,8 @@ void buildCamera(Engine& engine, Built& built) {
   orbit->GroundHoverDistance = 2;
   orbit->UiBlocksInteraction = true;
   orbit->InputSelection = InputType::MOUSE;
+  // Already on its orbit, so that the first frame's casts start from there.
+  rig->setPosition(focusObj->position() + orbit->rotation * vec3(0, 0, -orbit->distance));
 
   // The sea floor, for the rig's ground hovering.
   GameObject* ground = engine.createObject("Ground");

@@ -29,12 +29,12 @@ Task HexaMover::RotateOverTime(float angle, float length) {
   const quat to = from * glm::angleAxis(glm::radians(angle), vec3(0, 0, 1));
   // Same hemisphere, so the blend takes the short way round.
   const quat goal = glm::dot(from, to) < 0 ? -to : to;
-  float elapsed = 0;
-  while (elapsed < length) {
+  // Per rendered frame, not per second: the turn takes a fixed number of frames.
+  // Counting the steps keeps 25 steps of 0.04 from summing to just under 1.
+  int steps = 0;
+  for (float elapsed = 0; elapsed < length; elapsed = float(++steps) * 2 * Engine::fixedDeltaTime) {
     const float t = elapsed / length;
     tile->setRotation(glm::normalize(from * (1 - t) + goal * t));
-    // Per rendered frame, not per second: the turn takes a fixed number of frames.
-    elapsed += 2 * Engine::fixedDeltaTime;
     isRotating = true;
     co_await nextFrame();
   }

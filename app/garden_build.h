@@ -41,15 +41,15 @@ struct Built {
   std::shared_ptr<Material> lake;
   EnvironmentFiller* filler = nullptr;
   Label* fountainTag = nullptr;
-  GameObject* harvest = nullptr;    // switched on when the lake fills
-  GameObject* blossoms = nullptr;   // likewise
 };
 
+// A child of `parent` showing `mesh`, turned by `yaw` degrees.
 GameObject* meshObject(GameObject* parent, const std::string& name, std::shared_ptr<const Mesh> mesh,
                        vec3 at = {0, 0, 0}, float yaw = 0);
-// A label in the world that always faces the main camera.
+// A label in the world that faces the main camera and keeps its size on
+// screen; font size and box are in screen pixels.
 Label* billboard(Engine& engine, const std::string& name, const std::string& text, vec3 at, float fontSize,
-                 vec2 size, float scale);
+                 vec2 size);
 
 void buildIsland(Engine& engine, Built& built);
 // Landmarks standing on the island's tiles; `deck` is the tile's model.

@@ -31,6 +31,8 @@ void buildHud(Engine& engine, Built& built) {
   ui::image(gauge, "drop", "pipe-hub-wet", {-78, 0}, {50, 50});
   Label* fill = ui::label(gauge, "fill", "Lake 0%", {22, 2}, 28, {150, 50});
 
+  // A soft band under the hints keeps them readable over any part of the island.
+  ui::image(canvas, "hintBand", "dim", {0, -322}, {540, 78})->color = Color{1, 1, 1, 0.28f};
   ui::label(canvas, "hint", "Hold the fountain to fill the lake", {0, -338}, 24, {500, 36});
   ui::label(canvas, "hint2", "Drag to orbit, right-drag to pan, scroll to zoom", {0, -306}, 20, {500, 32});
 

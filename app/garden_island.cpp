@@ -82,7 +82,6 @@ class IslandBuilder {
     GameObject* h = engine.createObject("Harvest");
     h->setActive(false);
     harvest_ = h->addComponent<Harvesting>();
-    built.harvest = h;
     onFill_.push_back(h);
     coinTemplate_ = engine.createObject("CoinTemplate");
     coinTemplate_->setActive(false);

@@ -36,8 +36,8 @@ void buildFountain(Engine& engine, Built& built, GameObject* deck, float top, Ga
   filler->fillSpeed = 10;
   filler->coinTemplate = coinTemplate;
   built.filler = filler;
-  built.fountainTag = billboard(engine, "FountainTag", "Hold to fill: 120", fountain->position() + vec3(0, 1.75f, 0),
-                                40, {440, 64}, 0.0095f);
+  built.fountainTag =
+      billboard(engine, "FountainTag", "Hold to fill: 120", fountain->position() + vec3(0, 1.6f, 0), 26, {300, 40});
 }
 
 void buildWindmill(Engine& engine, vec3 base, float angleRoundIsland) {

@@ -50,6 +50,17 @@ void CoinFlight::update() {
   if (t_ >= 1) engine().destroy(coin);
 }
 
+void FixedScreenSize::lateUpdate() {
+  Camera* cam = Camera::main(engine());
+  if (!cam || cam->orthographic || pixelsPerUnit <= 0) return;
+  GameObject* self = gameObject();
+  const GameObject* eye = cam->gameObject();
+  const float depth = glm::dot(self->position() - eye->position(), eye->forward());
+  if (depth <= cam->nearClip) return;
+  const float worldPerPixel = 2 * depth * std::tan(glm::radians(cam->fieldOfView) / 2) / kScreenSize.y;
+  self->setLocalScale(vec3(worldPerPixel * pixelsPerUnit));
+}
+
 void Spinner::update() { gameObject()->rotateLocal(axis, degreesPerSecond * engine().deltaTime()); }
 
 void Bobbing::update() {

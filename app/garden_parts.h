@@ -90,6 +90,15 @@ class Bobbing : public Behaviour<Bobbing> {
   vec3 base_{0, 0, 0};
 };
 
+// Keeps a world object the same size on screen however far the camera is, so
+// that a tag's text keeps one size (a new size is a new texture): one local
+// unit shows as `pixelsPerUnit` screen pixels.
+class FixedScreenSize : public Behaviour<FixedScreenSize> {
+ public:
+  float pixelsPerUnit = 1;
+  void lateUpdate() override;
+};
+
 // Glides the orbit target to a tile the player clicks (a release close to the
 // press), and back home on `recentre`.
 class TileFocus : public Behaviour<TileFocus> {

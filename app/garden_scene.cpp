@@ -5,6 +5,7 @@
 #include "app/garden_build.h"
 #include "app/garden_models.h"
 #include "app/garden_parts.h"
+#include "core/game_script.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "presentation/camera_facing.h"
@@ -30,7 +31,7 @@ float angleOf(Hex h) {
 
 GameObject* meshObject(GameObject* parent, const std::string& name, std::shared_ptr<const Mesh> mesh, vec3 at,
                        float yaw) {
-  GameObject* o = parent ? parent->createChild(name) : Engine::current().createObject(name);
+  GameObject* o = parent->createChild(name);
   o->setLocalPosition(at);
   if (yaw != 0) o->setLocalEulerAngles({0, yaw, 0});
   o->addComponent<MeshRenderer>()->mesh = std::move(mesh);
@@ -38,14 +39,14 @@ GameObject* meshObject(GameObject* parent, const std::string& name, std::shared_
 }
 
 Label* billboard(Engine& engine, const std::string& name, const std::string& text, vec3 at, float fontSize,
-                 vec2 size, float scale) {
+                 vec2 size) {
   GameObject* pivot = engine.createObject(name);
   pivot->setLocalPosition(at);
   pivot->addComponent<LookAtCamera>();
+  pivot->addComponent<FixedScreenSize>();
   // The pivot's forward points at the camera; the text faces back along it.
   GameObject* face = pivot->createChild("text");
   face->setLocalEulerAngles({0, 180, 0});
-  face->setLocalScale(vec3(scale));
   auto* l = face->addComponent<Label>();
   l->text = text;
   l->fontSize = fontSize;
@@ -107,6 +108,7 @@ void buildCamera(Engine& engine, Built& built) {
   orbit->EnableGroundHovering = true;
   orbit->GroundHoverDistance = 2;
   orbit->UiBlocksInteraction = true;
+  // The desktop build reads the mouse; a phone build of the same scene would use TOUCH.
   orbit->InputSelection = InputType::MOUSE;
   // Already on its orbit, so that the first frame's casts start from there.
   rig->setPosition(focusObj->position() + orbit->rotation * vec3(0, 0, -orbit->distance));
@@ -121,6 +123,12 @@ void buildCamera(Engine& engine, Built& built) {
 }  // namespace
 
 void buildGardenScene(Engine& engine) {
+  // The garden's tiles count their turns like a level's; a lost or move-limited
+  // level played before must not lock them.
+  GameScript::isGameOver = false;
+  GameScript::isComplete = false;
+  GameScript::hasRotateCount = false;
+  GameScript::rotateCount = 0;
   Built built;
   built.lake = std::make_shared<Material>();
   built.lake->color = Color{1, 1, 1, 1};

@@ -160,42 +160,49 @@ std::shared_ptr<Mesh> lakeBedMesh(const LakeShape& lake, float waterRadius) {
   MeshBuilder b;
   const auto& outline = lake.outline;
   const size_t n = outline.size();
-  auto ringAt = [&](float r, Color c, unsigned seed) {
-    std::vector<unsigned> ring;
-    for (size_t i = 0; i < n; ++i) {
-      const vec2 q = glm::normalize(outline[i]) * r;
-      ring.push_back(b.vertex({q.x, lake.bedHeight(r), q.y}, scaled(c, 1 + 0.04f * noise(seed, unsigned(i)))));
+  // Rings from the cells' outline inwards; each band between two rings has one
+  // colour, with vertices of its own.
+  std::vector<std::vector<vec3>> rings;
+  rings.emplace_back();
+  for (vec2 p : outline) rings.back().push_back({p.x, lake.shore, p.y});
+  auto ringAt = [&](float r, float y) {
+    std::vector<vec3> ring;
+    for (vec2 p : outline) {
+      const vec2 q = glm::normalize(p) * r;
+      ring.push_back({q.x, y, q.y});
     }
     return ring;
   };
-  auto join = [&](const std::vector<unsigned>& a, const std::vector<unsigned>& c) {
-    for (size_t i = 0; i < n; ++i) b.quad(a[i], a[(i + 1) % n], c[(i + 1) % n], c[i]);
-  };
-  std::vector<unsigned> prev;
-  for (size_t i = 0; i < n; ++i)
-    prev.push_back(b.vertex({outline[i].x, lake.shore, outline[i].y}, scaled(grass, 1 + 0.03f * noise(7, unsigned(i)))));
-  // The shore, from the cell outline to the bowl's rim.
-  std::vector<unsigned> rim;
-  for (vec2 p : outline) {
-    const vec2 q = glm::normalize(p) * lake.bowlRadius * 1.04f;
-    rim.push_back(b.vertex({q.x, lake.shore, q.y}, grassRim));
-  }
-  join(prev, rim);
-  prev = rim;
+  std::vector<Color> bands = {grass};
+  rings.push_back(ringAt(lake.bowlRadius * 1.04f, lake.shore));
   for (size_t ring = 0; ring + 1 < std::size(kBedRings); ++ring) {
     const float r = lake.bowlRadius * kBedRings[ring];
     if (r <= waterRadius) break;
-    auto next = ringAt(r, kBedShades[ring], 11 + unsigned(ring));
-    join(prev, next);
-    prev = std::move(next);
+    bands.push_back(kBedShades[ring]);
+    rings.push_back(ringAt(r, lake.bedHeight(r)));
   }
-  if (waterRadius > 0) {
-    join(prev, ringAt(waterRadius, bedShade(waterRadius / lake.bowlRadius), 29));
+  const float inner = std::max(waterRadius, 0.0f);
+  bands.push_back(bedShade((inner + lake.bowlRadius * 0.1f) / lake.bowlRadius));
+  for (size_t k = 0; k + 1 < rings.size(); ++k) {
+    std::vector<unsigned> a, c;
+    for (size_t i = 0; i < n; ++i) {
+      a.push_back(b.vertex(rings[k][i], bands[k]));
+      c.push_back(b.vertex(rings[k + 1][i], bands[k]));
+    }
+    for (size_t i = 0; i < n; ++i) b.quad(a[i], a[(i + 1) % n], c[(i + 1) % n], c[i]);
+  }
+  // The last band reaches the water's edge, or the middle of a dry bed.
+  std::vector<unsigned> last;
+  for (const vec3& p : rings.back()) last.push_back(b.vertex(p, bands.back()));
+  if (inner > 0) {
+    std::vector<unsigned> edge;
+    for (const vec3& p : ringAt(inner, lake.bedHeight(inner))) edge.push_back(b.vertex(p, bands.back()));
+    for (size_t i = 0; i < n; ++i) b.quad(last[i], last[(i + 1) % n], edge[(i + 1) % n], edge[i]);
   } else {
-    const unsigned c = b.vertex({0, lake.bottom, 0}, kBedShades[std::size(kBedShades) - 1]);
-    for (size_t i = 0; i < n; ++i) b.triangle(prev[i], prev[(i + 1) % n], c);
+    const unsigned c = b.vertex({0, lake.bottom, 0}, bands.back());
+    for (size_t i = 0; i < n; ++i) b.triangle(last[i], last[(i + 1) % n], c);
   }
-  return b.buildFacetted();
+  return b.build();
 }
 
 std::shared_ptr<Mesh> lakeWaterMesh(const LakeShape& lake, float waterRadius, float h) {
@@ -211,12 +218,22 @@ std::shared_ptr<Mesh> lakeWaterMesh(const LakeShape& lake, float waterRadius, fl
 std::shared_ptr<Mesh> shallowsMesh(const std::vector<vec2>& cells, float inner, float outer) {
   MeshBuilder b;
   const auto corners = hexagon(1.0f);
+  // Neighbouring cells of one colour share their corners.
+  std::vector<std::pair<vec3, unsigned>> made;
+  auto corner = [&](vec2 p, Color c) {
+    const vec3 at(p.x, 0, p.y);
+    for (auto& [q, i] : made)
+      if (glm::distance(q, at) < 1e-3f && b.colour(i) == c) return i;
+    made.emplace_back(at, b.vertex(at, c));
+    return made.back().second;
+  };
   for (vec2 c : cells) {
-    // One colour a cell, lighter near the island, the open sea's at the far edge.
-    const float t = clamp01((outer - glm::length(c)) / (outer - inner));
-    const Color colour = mix(sea, mix(shallows, foam, 0.3f * t * t), t);
+    // One colour a ring of cells: lighter near the island, the open sea's at the far edge.
+    const float t = clamp01((outer - glm::length(c) - 0.5f) / (outer - inner));
+    const float step = std::round(t * 3) / 3;
+    const Color colour = mix(sea, mix(shallows, foam, 0.3f * step * step), step);
     unsigned v[6];
-    for (size_t k = 0; k < 6; ++k) v[k] = b.vertex({c.x + corners[k].x, 0, c.y + corners[k].y}, colour);
+    for (size_t k = 0; k < 6; ++k) v[k] = corner(c + corners[k], colour);
     // Four triangles a cell: flat water has nothing to sort against.
     b.triangle(v[0], v[1], v[2]);
     b.quad(v[0], v[2], v[3], v[5]);

@@ -28,6 +28,7 @@ class MeshBuilder {
   void resetTransform() { xf_ = mat4(1); }
 
   unsigned vertex(vec3 p, Color c);
+  Color colour(unsigned vertex) const { return mesh_.colors.at(vertex); }
   void triangle(unsigned a, unsigned b, unsigned c);
   void quad(unsigned a, unsigned b, unsigned c, unsigned d);
 

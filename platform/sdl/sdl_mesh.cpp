@@ -33,11 +33,17 @@ void projectMesh(const MeshRenderer& mr, const Camera& camera, float pixelScale,
   const GameObject& camObj = *camera.gameObject();
   const vec3 camPos = camObj.position(), camForward = camObj.forward();
 
+  // Camera::worldToScreen's arithmetic with the camera's matrices made once per
+  // mesh: rebuilding them for every vertex cost more than the rest of the mesh.
+  const mat4 worldToClip = camera.projection(kScreenSize) * camera.view();
   std::vector<vec3> world(m.positions.size());
   std::vector<std::optional<vec3>> screen(m.positions.size());
   for (size_t i = 0; i < m.positions.size(); ++i) {
     world[i] = vec3(toWorld * vec4(m.positions[i], 1));
-    screen[i] = camera.worldToScreen(world[i], kScreenSize);
+    const vec4 clip = worldToClip * vec4(world[i], 1);
+    if (clip.w <= 1e-6f) continue;
+    const vec3 ndc = vec3(clip) / clip.w;
+    screen[i] = vec3((ndc.x + 1) * 0.5f * kScreenSize.x, (1 - ndc.y) * 0.5f * kScreenSize.y, (ndc.z + 1) * 0.5f);
   }
   const bool smooth = m.normals.size() == m.positions.size();
   const bool coloured = m.colors.size() == m.positions.size();

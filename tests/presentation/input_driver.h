@@ -16,7 +16,11 @@ class InputDriver {
   explicit InputDriver(Engine& engine) : engine_(engine), in_(engine.input()) {}
 
   void frame(int n = 1) { engine_.runFrames(n, kDt); }
-  void point(vec2 at) { in_.moveMouse(at); }
+  // Moves the pointer there in a frame of its own, so that the jump is no drag.
+  void point(vec2 at) {
+    in_.moveMouse(at);
+    frame();
+  }
   // Holds `key` and moves the mouse by `step` in each of `frames` frames.
   void drag(KeyCode key, vec2 step, int frames) {
     in_.setKey(key, true);
@@ -37,7 +41,7 @@ class InputDriver {
     release();
   }
   void press(vec2 at) {
-    in_.moveMouse(at);
+    if (at != in_.mousePosition()) point(at);
     in_.setMouseButton(0, true);
     frame();
   }

@@ -99,7 +99,6 @@ TEST_F(GardenPictures, TheScriptedRunDrawsAnIslandAroundALakeThatFills) {
     if (!pick && h->soilID != 0 && (spot = tilePoint(h->gameObject()))) pick = h;
   ASSERT_NE(pick, nullptr);
   input.point(*spot);
-  input.frame();
   auto before = shoot("4a-before-turn");
   input.click(*spot);
   input.frame(30);

@@ -73,7 +73,6 @@ TEST_F(Table, APressTurnsTheTileSixtyDegreesOverTwentyFiveFramesAndCountsIt) {
   GameObject* o = h->gameObject();
   const quat before = o->rotation();
   input.point(screenOf(o));
-  input.frame();
   EXPECT_TRUE(h->enabled());
   input.press(screenOf(o));  // frame 1 of the turn runs in this frame
   EXPECT_TRUE(h->isRotating);
@@ -169,13 +168,11 @@ TEST_F(Table, LeavingPutsTheTileBackAtRestEvenInTheMiddleOfATurn) {
   const vec3 rest = o->localPosition();
   const quat before = o->rotation();
   input.point(screenOf(o));
-  input.frame();
   EXPECT_GT(o->localPosition().y, rest.y);  // lifted while pointed at
   input.press(screenOf(o));
   input.release();
   input.frame(5);
   input.point({5, 5});  // off the tile
-  input.frame();
   EXPECT_EQ(o->localPosition(), rest);
   EXPECT_FALSE(h->enabled());
   finishTurn();

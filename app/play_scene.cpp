@@ -283,15 +283,7 @@ void buildPlayScene(Engine& engine) {
   buildCompletionPanel(canvas, g);
 
   // Messages, such as where a shared picture was saved.
-  GameObject* toastObj = ui::group(canvas, "Toast", {0, 260});
-  auto* toast = toastObj->addComponent<ToastMessage>();
-  GameObject* toastBody = ui::group(toastObj, "body", {0, 0}, false);
-  image(toastBody, "bg", "toast-bg", {0, 0}, {460, 90});
-  toast->msg = label(toastBody, "msg", "", {0, 0}, 22, {420, 70})->gameObject();
-  auto* toastPop = toastObj->addComponent<UIScaleAnimation>();
-  toastPop->popupTarget = toastBody;
-  toastPop->setEnabled(false);  // opened by the toast, not by the scene start
-  g->shareNotice = toast;
+  g->shareNotice = ui::toast(canvas, {0, 260}, 22);
 }
 
 }  // namespace rillmark::app

@@ -164,15 +164,7 @@ void buildSectionScene(Engine& engine) {
   script->buttonSound = sound.object;
 
   // Messages such as why section 2 is still closed.
-  GameObject* toastObj = ui::group(canvas, "Toast", {0, -300});
-  auto* toast = toastObj->addComponent<ToastMessage>();
-  GameObject* body = ui::group(toastObj, "body", {0, 0}, false);
-  image(body, "bg", "toast-bg", {0, 0}, {460, 90});
-  toast->msg = label(body, "msg", "", {0, 0}, 26, {420, 70})->gameObject();
-  auto* pop = toastObj->addComponent<UIScaleAnimation>();
-  pop->popupTarget = body;
-  pop->setEnabled(false);  // opened by the toast, not by the scene start
-  script->toast = toastObj;
+  script->toast = ui::toast(canvas, {0, -300}, 26)->gameObject();
 }
 
 }  // namespace rillmark::app

@@ -63,4 +63,16 @@ ButtonParts textButton(GameObject* parent, const std::string& name, const std::s
   return {o, b, img, caption};
 }
 
+ToastMessage* toast(GameObject* canvas, vec2 at, float fontSize) {
+  GameObject* toastObj = group(canvas, "Toast", at);
+  auto* t = toastObj->addComponent<ToastMessage>();
+  GameObject* body = group(toastObj, "body", {0, 0}, false);
+  image(body, "bg", "toast-bg", {0, 0}, {460, 90});
+  t->msg = label(body, "msg", "", {0, 0}, fontSize, {420, 70})->gameObject();
+  auto* pop = toastObj->addComponent<UIScaleAnimation>();
+  pop->popupTarget = body;
+  pop->setEnabled(false);  // opened by the toast, not by the scene start
+  return t;
+}
+
 }  // namespace rillmark::app::ui

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "screens/ui_scale_animation.h"
 
 namespace rillmark::app::ui {
 
@@ -36,6 +37,9 @@ ButtonParts iconButton(GameObject* parent, const std::string& name, const std::s
 // A wide plate with a caption.
 ButtonParts textButton(GameObject* parent, const std::string& name, const std::string& plate,
                        const std::string& text, vec2 at, vec2 size, std::function<void()> onClick);
+
+// A toast: a one-line message in a popup that closes itself.
+ToastMessage* toast(GameObject* canvas, vec2 at, float fontSize);
 
 // Runs a callback each time its object becomes enabled (panel events).
 class EnableHook : public Behaviour<EnableHook> {

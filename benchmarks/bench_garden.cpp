@@ -2,25 +2,18 @@
 // software renderer, as the game runs it at 60 frames per second.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 #include "app/garden_scene.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_backend.h"
+#include "software_renderer.h"
 #include "presentation/environment.h"
 
 namespace {
 
 using namespace rillmark;
-
-SdlBackend::Options hidden() {
-  SdlBackend::Options o;
-  o.contentDir = RILLMARK_CONTENT_DIR;
-  o.hidden = true;
-  return o;
-}
 
 size_t meshTriangles(Engine& engine) {
   size_t n = 0;
@@ -36,7 +29,7 @@ size_t meshTriangles(Engine& engine) {
 void BM_GardenFrame(benchmark::State& state) {
   Engine engine;
   app::buildGardenScene(engine);
-  SdlBackend backend(hidden());
+  SdlBackend backend(bench::hiddenWindow());
   if (!backend.ok()) {
     state.SkipWithError("no renderer");
     return;
@@ -56,7 +49,7 @@ BENCHMARK(BM_GardenFrame)->Unit(benchmark::kMillisecond);
 void BM_GardenFrameFilling(benchmark::State& state) {
   Engine engine;
   app::buildGardenScene(engine);
-  SdlBackend backend(hidden());
+  SdlBackend backend(bench::hiddenWindow());
   if (!backend.ok()) {
     state.SkipWithError("no renderer");
     return;
@@ -78,13 +71,4 @@ BENCHMARK(BM_GardenFrameFilling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The software renderer without a display, so numbers compare across machines.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return rillmark::bench::runWithSoftwareRenderer(argc, argv); }

@@ -1,30 +1,23 @@
 // Time to draw one frame of the demo scene with SDL's software renderer.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/demo_scene.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_backend.h"
+#include "software_renderer.h"
 
 namespace {
 
 using namespace rillmark;
 
-SdlBackend::Options hidden() {
-  SdlBackend::Options o;
-  o.contentDir = RILLMARK_CONTENT_DIR;
-  o.hidden = true;
-  return o;
-}
-
 void BM_RenderDemoScene(benchmark::State& state) {
   Engine engine;
   app::buildDemoScene(engine);
   engine.runFrames(3);
-  SdlBackend backend(hidden());
+  SdlBackend backend(bench::hiddenWindow());
   if (!backend.ok()) {
     state.SkipWithError("no renderer");
     return;
@@ -41,7 +34,7 @@ void BM_RenderDemoSceneNewTextEachFrame(benchmark::State& state) {
   app::buildDemoScene(engine);
   engine.runFrames(3);
   Label* moves = engine.findObject("Moves")->getComponent<Label>();
-  SdlBackend backend(hidden());
+  SdlBackend backend(bench::hiddenWindow());
   if (!backend.ok()) {
     state.SkipWithError("no renderer");
     return;
@@ -58,13 +51,4 @@ BENCHMARK(BM_RenderDemoSceneNewTextEachFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The software renderer without a display, so numbers compare across machines.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return rillmark::bench::runWithSoftwareRenderer(argc, argv); }

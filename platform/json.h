@@ -58,6 +58,10 @@ std::optional<Value> parse(std::string_view text);
 // Same, and on failure stores simdjson's message in *error (when not null).
 std::optional<Value> parse(std::string_view text, std::string* error);
 
+// `s` as a JSON string, quotes included. Quotes, backslashes and every control
+// character are escaped; other bytes pass as they are.
+std::string jsonQuote(std::string_view s);
+
 // Signed 32-bit decimal; surrounding white space and one leading sign allowed.
 std::optional<int> parseInt32(std::string_view text);
 

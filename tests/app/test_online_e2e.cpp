@@ -12,6 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/http.h"
+#include "platform/json.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,6 +37,32 @@ std::string slurp(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The service on a free loopback port; it prints where it listens.
+struct LevelService {
+  LevelService(const fs::path& folder, const fs::path& out) {
+    pid = fork();
+    if (pid == 0) {
+      std::freopen(out.c_str(), "w", stdout);
+      execl(RILLMARK_LEVEL_SERVICE, "rillmark-level-service", "--dir", folder.c_str(), "--port", "0",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; pid > 0 && i < 200 && base.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const std::string text = slurp(out);
+      if (auto at = text.find("http://"); at != std::string::npos && text.find('\n', at) != std::string::npos)
+        base = text.substr(at, text.find('\n', at) - at);
+    }
+  }
+  ~LevelService() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+  std::string base;
+};
+
 TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
   const fs::path root = fs::temp_directory_path() / ("rillmark-publish-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -41,24 +70,9 @@ TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
   fs::create_directories(root / "data");
   std::ofstream(root / "levels" / "lv1_1.txt") << oneTapLevel();
 
-  // The service on a free loopback port; it prints where it listens.
-  const fs::path out = root / "service.txt";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::freopen(out.c_str(), "w", stdout);
-    execl(RILLMARK_LEVEL_SERVICE, "rillmark-level-service", "--dir", (root / "levels").c_str(), "--port", "0",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string base;
-  for (int i = 0; i < 200 && base.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::string text = slurp(out);
-    if (auto at = text.find("http://"); at != std::string::npos && text.find('\n', at) != std::string::npos)
-      base = text.substr(at, text.find('\n', at) - at);
-  }
-  ASSERT_FALSE(base.empty()) << slurp(out);
+  LevelService service(root / "levels", root / "service.txt");
+  const std::string base = service.base;
+  ASSERT_FALSE(base.empty()) << slurp(root / "service.txt");
 
   auto game = [&](const std::string& script) {
     std::ofstream(root / "run.txt") << script;
@@ -78,8 +92,53 @@ TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
   ASSERT_EQ(game("wait 1\nclick 270 381\nwait 1.5\n"), 0);
   EXPECT_NE(slurp(root / "data" / "prefs.json").find("\"level1_1\""), std::string::npos) << slurp(root / "game.txt");
 
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+struct Answer {
+  long status = 0;
+  std::string body;
+};
+
+Answer fetch(const std::string& url) {
+  auto r = rillmark::HttpRequest::get(url);
+  for (int i = 0; i < 500 && !r->isDone(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    rillmark::HttpRequest::pump();
+  }
+  return {r->status(), r->text()};
+}
+
+TEST(LevelService, AnswersAreValidJsonAndStayInsideTheFolder) {
+  const fs::path root = fs::temp_directory_path() / ("rillmark-service-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "levels" / "lvx");
+  std::ofstream(root / "levels" / "lv1_1.txt") << oneTapLevel();
+  std::ofstream(root / "levels" / "versions.json") << R"({"lv1_1.txt": "7\"\n\u0001"})";
+  std::ofstream(root / "secret_1.txt") << "secret";
+  fs::create_symlink(root / "secret_1.txt", root / "levels" / "lv1_2.txt");
+  LevelService service(root / "levels", root / "service.txt");
+  ASSERT_FALSE(service.base.empty()) << slurp(root / "service.txt");
+  const std::string map = service.base + "zavriservices?method=getRillmarkMap&section=";
+
+  const Answer one = fetch(map + "1");
+  ASSERT_EQ(one.status, 200);
+  auto doc = rillmark::json::parse(one.body);
+  ASSERT_TRUE(doc) << one.body;
+  const auto* list = doc->member("server_level");
+  ASSERT_TRUE(list && list->size() == 30);
+  EXPECT_EQ(list->at(0)->member("version")->text(), "7\"\n\x01");
+  EXPECT_EQ(list->at(1)->member("version")->text(), "1");  // a link, not a file of the folder
+  EXPECT_EQ(fetch(service.base + "levels/lv1_1.txt").body, oneTapLevel());
+  EXPECT_EQ(fetch(service.base + "levels/lv1_2.txt").status, 404);
+  EXPECT_EQ(fetch(map + "4").status, 200);
+
+  for (const char* section : {"x%2F..%2F..%2Fsecret", "1%22%0A", "0", "5", "", "11"})
+    EXPECT_EQ(fetch(map + section).status, 400) << section;
   fs::remove_all(root);
 }
 

@@ -184,3 +184,15 @@ TEST(Json, ParseInt32AcceptsOnlyPlainDecimalsInRange) {
   };
   for (const auto& c : cases) EXPECT_EQ(json::parseInt32(c.text), c.value) << '"' << c.text << '"';
 }
+
+TEST(Json, QuotedTextParsesBackToItself) {
+  std::string every;
+  for (int c = 0; c < 128; ++c) every += char(c);
+  for (std::string s : {std::string(), every, std::string("1\"\n"), std::string("caf\xC3\xA9 \\/ \x7f")}) {
+    const std::string quoted = json::jsonQuote(s);
+    auto v = json::parse(quoted);
+    ASSERT_TRUE(v && v->isString()) << quoted;
+    EXPECT_EQ(v->text(), s);
+    for (char c : quoted) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << quoted;
+  }
+}

@@ -38,19 +38,28 @@ std::string hashVersion(const std::string& bytes) {
 
 std::string versionOf(const fs::path& dir, const std::string& name) {
   if (auto doc = rillmark::json::parse(readFile(dir / "versions.json")))
-    if (const auto* v = doc->member(name)) return std::string(v->text());
+    if (const auto* v = doc->member(name); v && (v->isString() || v->isNumber())) return std::string(v->text());
   return hashVersion(readFile(dir / name));
 }
 
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '/') out += '\\';  // escaped slashes, as web services often send them
+// Only plain files directly in the folder: a link could point anywhere.
+bool servable(const fs::path& file) {
+  std::error_code ec;
+  return fs::symlink_status(file, ec).type() == fs::file_type::regular;
+}
+
+// Slashes escaped as well, as web services often send them.
+std::string quote(const std::string& s) {
+  std::string out;
+  for (char c : rillmark::json::jsonQuote(s)) {
+    if (c == '/') out += '\\';
     out += c;
   }
-  return out + "\"";
+  return out;
 }
+
+// The game plays four sections; anything else would name other files.
+bool validSection(const std::string& s) { return s.size() == 1 && s[0] >= '1' && s[0] <= '4'; }
 
 }  // namespace
 
@@ -83,19 +92,24 @@ int main(int argc, char** argv) {
     const std::string method = req.get_param_value("method");
     if (method == "getRillmarkMap" || method == "getQuillfenMap") {
       const std::string section = req.get_param_value("section");
+      if (!validSection(section)) {
+        res.status = 400;
+        res.set_content("{\"result\":\"unknown section\"}", "application/json");
+        return;
+      }
       std::string body = "{\"server_level\":[";
       // Positions stand for level numbers, so every level 1..30 is listed; a
       // level without a file keeps the built-in version.
       for (int n = 1; n <= 30; ++n) {
         const std::string name = "lv" + section + "_" + std::to_string(n) + ".txt";
-        const bool has = fs::is_regular_file(root / name);
+        const bool has = servable(root / name);
         body += (n > 1 ? "," : "") + std::string("{\"level\":\"") + std::to_string(n) + "\",\"version\":" +
-                jsonString(has ? versionOf(root, name) : "1") + ",\"link\":" +
-                jsonString("http://" + host + ":" + std::to_string(boundPort) + "/levels/" + name) + "}";
+                quote(has ? versionOf(root, name) : "1") + ",\"link\":" +
+                quote("http://" + host + ":" + std::to_string(boundPort) + "/levels/" + name) + "}";
       }
       res.set_content(body + "]}", "application/json");
     } else if (method == "getAppVersion") {
-      res.set_content("{\"id\":\"1\",\"version\":" + jsonString(gameVersion) + "}", "application/json");
+      res.set_content("{\"id\":\"1\",\"version\":" + quote(gameVersion) + "}", "application/json");
     } else if (method == "setUserName" || method == "setHighScore") {
       std::printf("%s username=%s score=%s\n", method.c_str(), req.get_param_value("username").c_str(),
                   req.get_param_value("score").c_str());
@@ -107,9 +121,9 @@ int main(int argc, char** argv) {
     }
   });
 
-  server.Get(R"(/levels/(lv\d+_\d+\.txt))", [&](const httplib::Request& req, httplib::Response& res) {
+  server.Get(R"(/levels/(lv[1-4]_\d+\.txt))", [&](const httplib::Request& req, httplib::Response& res) {
     const fs::path file = root / req.matches[1].str();
-    if (!fs::is_regular_file(file)) {
+    if (!servable(file)) {
       res.status = 404;
       return;
     }

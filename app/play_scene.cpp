@@ -198,7 +198,7 @@ void buildPanels(GameObject* canvas, GameScript* g) {
 
 vec2 cellScreenPoint(int cell) {
   // The camera shows one unit per pixel, looking down with +z up the screen.
-  const vec3 at = GameScript::cellPosition(cell) * kBoardScale + vec3(0, 0, kBoardOffset);
+  const vec3 at = cellPosition(cell) * kBoardScale + vec3(0, 0, kBoardOffset);
   return {kScreenSize.x / 2 + at.x, kScreenSize.y / 2 - at.z};
 }
 

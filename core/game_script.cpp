@@ -47,11 +47,6 @@ void GameScript::setSoilRotation(int rotation, GameObject* soilObj) {
   soilObj->setLocalEulerAngles({90, 0, -60.0f * float(rotation)});
 }
 
-vec3 GameScript::cellPosition(int i) {
-  const int c = getJ(i), r = getI(i);
-  return {-230.0f + 115.0f * float(c), 0, float((c % 2 ? 302 : 365) - 131 * r)};
-}
-
 Soil* GameScript::soilAt(int i) const {
   if (i < 0 || size_t(i) >= soilList.size() || !soilList[size_t(i)]) return nullptr;
   return soilList[size_t(i)]->getComponent<Soil>();
@@ -74,8 +69,7 @@ void GameScript::initLevel(int lv) {
   GameObject* self = gameObject();
   size_t ends = 0;
   for (int i = 0; i < kCellCount; ++i) {
-    const int c = getJ(i), r = getI(i);
-    if (i == 31 || i == 33) {
+    if (isPlaceholder(i)) {
       GameObject* ph = engine().instantiate(*soilTemplates.at(0), self);
       ph->setActive(false);
       soilList.push_back(ph);
@@ -88,7 +82,7 @@ void GameScript::initLevel(int lv) {
     obj->layer = self->layer;
     soils_.push_back(obj);
     obj->setParent(parentObject, true);
-    obj->setLocalPosition({-230.0f + 115.0f * float(c), 0, float((c % 2 ? 302 : 365) - 131 * r)});
+    obj->setLocalPosition(cellPosition(i));
     Soil* soil = obj->getComponent<Soil>();
     if (id == 1) {
       const bool end = isEndSoil(lv, i);
@@ -129,11 +123,8 @@ void GameScript::initLevel(int lv) {
 void GameScript::checkWater(int i) {
   Soil* s = soilAt(i);
   if (!s || !s->hasWater || !s->gameObject()->activeSelf()) return;
-  const bool odd = getJ(i) % 2 == 1;
-  const int odds[] = {i + 6, i + 4, i - 5, i - 1, i + 1, i + 5};
-  const int evens[] = {i - 6, i - 4, i - 5, i - 1, i + 1, i + 5};
-  for (int n : odd ? odds : evens) {
-    if (n < 0 || n > 34) continue;
+  for (int e = 0; e < 6; ++e) {
+    const int n = neighbour(i, e);
     Soil* nb = soilAt(n);
     if (!nb || !nb->collisionCheck || !nb->gameObject()->activeSelf() || nb->hasWater) continue;
     const auto& source = openingBounds(i);
@@ -143,7 +134,7 @@ void GameScript::checkWater(int i) {
         if (!source[a].intersects(recv[b])) continue;
         transferPollution(*s, int(a) + 1, *nb, int(b) + 1);
         nb->setHasWater(true);
-        if (nb->soilID == 14) stopFan = false;
+        if (nb->soilID == kDoorKind) stopFan = false;
       }
     }
   }
@@ -151,10 +142,10 @@ void GameScript::checkWater(int i) {
 
 void GameScript::checkWaterInDoor(int i) {
   Soil* s = soilAt(i);
-  if (!s || s->soilID != 14 || !s->hasWater) return;
+  if (!s || s->soilID != kDoorKind || !s->hasWater) return;
   for (int k = 0; k < int(soilList.size()); ++k) {
     Soil* d = soilAt(k);
-    if (!d || d->soilID != 14) continue;
+    if (!d || d->soilID != kDoorKind) continue;
     d->setHasWater(true);
     if (s->polutionID != 0) d->setPolutionID(s->polutionID);
   }
@@ -200,7 +191,7 @@ void GameScript::checkconnection() {
 void GameScript::resetWater(int i) {
   Soil* s = soilAt(i);
   if (!s) return;
-  if (s->soilID > 0 || (s->soilID == 0 && s->isEnd)) s->setHasWater(false);
+  if (s->soilID > kFountainKind || (s->soilID == kFountainKind && s->isEnd)) s->setHasWater(false);
 }
 
 void GameScript::what_if() {

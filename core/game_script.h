@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/grid.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "sync/server_level.h"
@@ -100,9 +101,8 @@ class GameScript : public Behaviour<GameScript> {
   void initLevel(int level);
   GameObject* getSoilTemplateById(int id) const;
   static void setSoilRotation(int rotation, GameObject* soilObj);
-  static int getI(int i) { return i / 5; }
-  static int getJ(int i) { return i % 5; }
-  static vec3 cellPosition(int i);
+  static int getI(int i) { return rowOf(i); }
+  static int getJ(int i) { return columnOf(i); }
 
   // Water.
   void checkconnection();

@@ -5,8 +5,6 @@
 namespace rillmark {
 namespace {
 
-bool placeholder(int i) { return i == 31 || i == 33; }
-
 // Problems of one cell entry; empty when the cell builds as written.
 std::vector<std::string> cellProblems(const json::Value* entry, int templateCount) {
   std::vector<std::string> out;
@@ -53,7 +51,7 @@ std::vector<LevelProblem> checkLevel(const json::Value& doc, int templateCount) 
     out.push_back({-1, "\"soilList\" has " + std::to_string(list->size()) + " entries, not 35"});
   int ends = 0;
   for (int i = 0; i < kCellCount; ++i) {
-    if (placeholder(i)) continue;
+    if (isPlaceholder(i)) continue;
     const json::Value* entry = list->at(size_t(i));
     for (auto& p : cellProblems(entry, templateCount)) out.push_back({i, p});
     if (!entry || !entry->isObject()) continue;

@@ -71,29 +71,46 @@ const json::Value* document(int lv) {
   return d ? &*d : nullptr;
 }
 
-const json::Value* cell(int lv, int i) {
-  const json::Value* d = document(lv);
-  const json::Value* list = d ? d->member("soilList") : nullptr;
+const json::Value* cell(const json::Value& doc, int i) {
+  const json::Value* list = doc.member("soilList");
   return list ? list->at(size_t(i)) : nullptr;
 }
 
-std::optional<int> cellInt(int lv, int i, const char* member) {
-  const json::Value* c = cell(lv, i);
+std::optional<int> cellInt(const json::Value& doc, int i, const char* member) {
+  const json::Value* c = cell(doc, i);
   const json::Value* v = c ? c->member(member) : nullptr;
   return v ? json::parseInt32(v->text()) : std::nullopt;
 }
 
-bool cellBool(int lv, int i, const char* member) {
-  const json::Value* c = cell(lv, i);
+bool cellBool(const json::Value& doc, int i, const char* member) {
+  const json::Value* c = cell(doc, i);
   const json::Value* v = c ? c->member(member) : nullptr;
   return v && v->text() == "true";
 }
 
+int docInt(const json::Value& doc, const char* member) {
+  const json::Value* v = doc.member(member);
+  return v ? json::parseInt32(v->text()).value_or(0) : 0;
+}
+
+const json::Value* cell(int lv, int i) {
+  const json::Value* d = document(lv);
+  return d ? cell(*d, i) : nullptr;
+}
+
+std::optional<int> cellInt(int lv, int i, const char* member) {
+  const json::Value* d = document(lv);
+  return d ? cellInt(*d, i, member) : std::nullopt;
+}
+
+bool cellBool(int lv, int i, const char* member) {
+  const json::Value* d = document(lv);
+  return d && cellBool(*d, i, member);
+}
+
 int docInt(int lv, const char* member) {
   const json::Value* d = document(lv);
-  const json::Value* v = d ? d->member(member) : nullptr;
-  if (!v) return 0;
-  return json::parseInt32(v->text()).value_or(0);
+  return d ? docInt(*d, member) : 0;
 }
 
 }  // namespace level

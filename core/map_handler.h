@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/grid.h"
 #include "platform/json.h"
 #include "platform/object.h"
 
 namespace rillmark {
 
 inline constexpr int kLevelCount = 30;
-inline constexpr int kCellCount = 35;
 
 class MapHandler : public Behaviour<MapHandler> {
  public:
@@ -41,6 +41,11 @@ bool cellBool(int level, int i, const char* member);
 int docInt(int level, const char* member);  // absent or unreadable: 0
 const json::Value* document(int level);
 const json::Value* cell(int level, int i);
+// The same reads on a document outside the table.
+const json::Value* cell(const json::Value& doc, int i);
+std::optional<int> cellInt(const json::Value& doc, int i, const char* member);
+bool cellBool(const json::Value& doc, int i, const char* member);
+int docInt(const json::Value& doc, const char* member);
 }  // namespace level
 
 }  // namespace rillmark

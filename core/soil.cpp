@@ -1,6 +1,7 @@
 #include "core/soil.h"
 
 #include "core/game_script.h"
+#include "core/grid.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -87,8 +88,8 @@ void Soil::setHasWater(bool value) {
       showExtras(true);
       if (purifierID == 5 || purifierID == polutionID) rotatePurifier();
     }
-    if (soilID == 14) rotateFan();
-    if (soilID == 0 && !isEnd) {
+    if (soilID == kDoorKind) rotateFan();
+    if (soilID == kFountainKind && !isEnd) {
       setActive(fountain_start, true);
       setActive(props, true);
     }
@@ -176,7 +177,7 @@ void Soil::stopRotateFan() { stopSpinner(fan, false); }
 // ---- The tap.
 
 void Soil::onPointerClick(const PointerEvent&) {
-  if (isEnd || soilID != 0) highlight_on();
+  if (isEnd || soilID != kFountainKind) highlight_on();
   rotate();
 }
 
@@ -192,7 +193,7 @@ void Soil::highlight_off() {
 
 void Soil::rotate() {
   if (!isRotating && !GameScript::isComplete) {
-    if (isEnd || soilID != 0) {
+    if (isEnd || soilID != kFountainKind) {
       startTask(RotateOverTime(rotationAngle, duration));
     } else {
       return;  // a fountain that gives water cannot turn
@@ -215,7 +216,7 @@ Task Soil::RotateOverTime(float angle, float seconds) {
 
 void Soil::OnRotationComplete() {
   gameObject()->setEulerAngles(targetRotation);
-  if (soilID == 0 && !isEnd) return;
+  if (soilID == kFountainKind && !isEnd) return;
   if (GameScript::isGameOver) return;
   if (GameScript::hasRotateCount) {
     if (GameScript::rotateCount <= 0) return;

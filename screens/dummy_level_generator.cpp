@@ -43,8 +43,7 @@ void DummyLevelGenerator::initLevel(int lv) {
   if (!level::document(lv)) log::write("preview of level " + std::to_string(lv + 1) + ": no document");
   GameObject* self = gameObject();
   for (int i = 0; i < kCellCount; ++i) {
-    const int c = i % 5, r = i / 5;
-    if (i == 31 || i == 33) {
+    if (isPlaceholder(i)) {
       engine().instantiate(*soilTemplates[0], self)->setActive(false);
       continue;
     }
@@ -58,7 +57,7 @@ void DummyLevelGenerator::initLevel(int lv) {
     }
     GameObject* obj = engine().instantiate(*tmpl, self);
     obj->setParent(parentObject, true);
-    obj->setLocalPosition({-230.0f + 115.0f * float(c), 0, float((c % 2 ? 302 : 365) - 131 * r)});
+    obj->setLocalPosition(cellPosition(i));
     // A still picture: its tiles must not turn when tapped.
     for (auto* box : obj->getComponentsInChildren<BoxCollider>(true)) box->setEnabled(false);
     Soil* soil = obj->getComponent<Soil>();

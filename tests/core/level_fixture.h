@@ -72,16 +72,10 @@ struct Board {
 #include <set>
 #include <vector>
 
+#include "core/grid.h"
 #include "core/tile_templates.h"
 
 namespace rillmark::testing {
-
-// The neighbour across hex edge e of cell i (edges clockwise from the top).
-inline int neighbour(int i, int e) {
-  static const int even[] = {-5, -4, 1, 5, -1, -6};
-  static const int odd[] = {-5, 1, 6, 5, 4, -1};
-  return i + ((i % 5) % 2 ? odd : even)[e];
-}
 
 inline int edgeTowards(int from, int to) {
   for (int e = 0; e < 6; ++e)

@@ -26,7 +26,7 @@ TEST(TileTemplates, OpeningBoxesMeetExactlyAcrossSharedPipeEnds) {
   board->setLocalScale(vec3(0.8f));  // the play scene scales its board
   auto place = [&](int tmpl, int cell, int rotation) {
     GameObject* o = engine.instantiate(*templates[size_t(tmpl)], board);
-    o->setLocalPosition(GameScript::cellPosition(cell));
+    o->setLocalPosition(cellPosition(cell));
     GameScript::setSoilRotation(rotation, o);
     return o->getComponent<Soil>();
   };
@@ -69,14 +69,14 @@ TEST(TileTemplates, OpeningBoxesMeetExactlyAcrossSharedPipeEnds) {
   EXPECT_GT(checked, 0);
   // Cells that are not neighbours never meet, even with openings everywhere.
   std::vector<Soil*> stars;
-  for (int c = 0; c < 35; ++c) stars.push_back(place(Star, c, 0));
-  for (int a = 0; a < 35; ++a) {
+  for (int c = 0; c < kCellCount; ++c) stars.push_back(place(Star, c, 0));
+  for (int a = 0; a < kCellCount; ++a) {
     std::set<int> near;
     for (int e = 0; e < 6; ++e) {
       const int n = neighbour(a, e);
-      if (n >= 0 && n < 35 && std::abs(n % 5 - a % 5) <= 1) near.insert(n);
+      if (n >= 0) near.insert(n);
     }
-    for (int b = a + 1; b < 35; ++b) EXPECT_EQ(meets(stars[size_t(a)], stars[size_t(b)]), near.count(b) > 0) << a << " " << b;
+    for (int b = a + 1; b < kCellCount; ++b) EXPECT_EQ(meets(stars[size_t(a)], stars[size_t(b)]), near.count(b) > 0) << a << " " << b;
   }
 }
 
@@ -97,7 +97,7 @@ TEST(TileTemplates, CarryThePartsTheirKindUses) {
     EXPECT_NE(s->noWaterImg->find("extra"), nullptr);
     EXPECT_NE(s->inner_surface_water, nullptr);
     EXPECT_NE(s->G_rays, nullptr);
-    EXPECT_EQ(s->fan != nullptr, info.kind == 14) << info.name;
+    EXPECT_EQ(s->fan != nullptr, info.kind == kDoorKind) << info.name;
     EXPECT_EQ(s->sproutImg != nullptr, info.fountain) << info.name;
   }
   EXPECT_EQ(tileTemplateInfos()[1].kind, 0);

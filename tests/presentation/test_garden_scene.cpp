@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/garden_parts.h"
+#include "core/grid.h"
 #include "garden_fixture.h"
 #include "platform/ui.h"
 #include "presentation/fill_water.h"
@@ -91,7 +92,7 @@ TEST_F(GardenTest, AScriptedRunOrbitsZoomsTurnsATileAndFillsTheLake) {
   vec2 at{0, 0};
   float best = 1e9f;
   for (auto* h : all<HexaMover>()) {
-    if (h->soilID == 0) continue;
+    if (h->soilID == kFountainKind) continue;
     auto p = tilePoint(h->gameObject());
     if (!p) continue;
     if (const float d = glm::distance(*p, vec2(270, 480)); d < best) best = d, pick = h, at = *p;

@@ -1,6 +1,7 @@
 // The main menu's still preview of the level the player goes on with.
 #include <map>
 
+#include "core/grid.h"
 #include "core/soil.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -18,7 +19,7 @@ struct Cell {
 
 std::string levelText(const std::map<int, Cell>& cells) {
   std::string s = "{\"soilList\": [";
-  for (int i = 0; i < 35; ++i) {
+  for (int i = 0; i < kCellCount; ++i) {
     auto it = cells.find(i);
     const Cell c = it == cells.end() ? Cell{} : it->second;
     auto b = [](bool v) { return v ? "true" : "false"; };
@@ -48,7 +49,7 @@ class Preview : public ScreensTest {
   GameObject* board() { return find("PreviewBoard"); }
   // The preview tile standing on cell i, if any.
   Soil* tile(int i) {
-    const vec3 at = GameScript::cellPosition(i);
+    const vec3 at = cellPosition(i);
     for (size_t k = 0; k < board()->childCount(); ++k) {
       GameObject* t = board()->child(k);
       if (glm::length(t->localPosition() - at) < 0.01f) return t->getComponent<Soil>();

@@ -6,7 +6,7 @@
 
 #include "level_fixture.h"
 #include "tools/levels/game_board.h"
-#include "tools/levels/solver.h"
+#include "core/solver.h"
 
 using namespace rillmark;
 using namespace rillmark::levels;
@@ -20,7 +20,7 @@ struct Built {
   explicit Built(const std::string& text) {
     std::string error;
     EXPECT_TRUE(board.load(text, error)) << error;
-    model = readModel(board.harness(), board.slot());
+    model = BoardModel::fromDocument(*json::parse(text));
   }
 };
 
@@ -28,8 +28,8 @@ struct Built {
 std::map<int, Cell> randomBoard(std::mt19937& rng) {
   std::map<int, Cell> cells;
   std::uniform_int_distribution<int> tmpl(0, 13), rot(0, 5), pct(0, 99);
-  for (int i = 0; i < 35; ++i) {
-    if (i == 31 || i == 33) continue;
+  for (int i = 0; i < kCellCount; ++i) {
+    if (isPlaceholder(i)) continue;
     const int p = pct(rng);
     if (p < 8) cells[i] = source(rot(rng));
     else if (p < 16) cells[i] = sprout(rot(rng));
@@ -45,11 +45,11 @@ TEST(LevelModel, SeesTheWaterTheGameSeesAfterAnyTaps) {
     Built b(levelText(randomBoard(rng)));
     ASSERT_TRUE(b.model.strayFountains.empty());
     Taps t{};
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
       if (b.model.cells[size_t(i)].turnable) t[size_t(i)] = uint8_t(taps(rng));
     b.board.turnAndEvaluate(t);
-    EXPECT_EQ(wetAfterTurn(b.model, t), b.board.wet()) << "board " << board;
-    EXPECT_EQ(finishes(b.model, t), b.board.finished()) << "board " << board;
+    EXPECT_EQ(b.model.evaluate(t), b.board.wet()) << "board " << board;
+    EXPECT_EQ(b.model.finishes(t), b.board.finished()) << "board " << board;
   }
 }
 
@@ -58,29 +58,27 @@ TEST(LevelModel, KeepsTheSixSweepLimitOfATurn) {
   // rises and falls for one turn evaluation.
   const std::vector<int> zigzag = {5, 1, 7, 3, 9, 14, 13, 17, 16, 20, 25, 21, 27, 23, 29, 34};
   Built b(levelText(pathLevel(zigzag)));
-  const uint64_t wet = wetAfterTurn(b.model, Taps{});
+  const uint64_t wet = b.model.evaluate(Taps{});
   EXPECT_TRUE(wet >> 29 & 1);
   EXPECT_FALSE(wet >> 34 & 1);
-  const SearchResult r = search(b.model);
+  const SearchResult r = solve(b.model);
   EXPECT_FALSE(r.solvable);
   EXPECT_GT(r.sweepCut, 0);
 }
 
 // A source, a random walk of pipes to a sprout, tiles around it, all turned at random.
 std::map<int, Cell> scrambledWalk(std::mt19937& rng) {
-  std::uniform_int_distribution<int> cell(0, 34), edge(0, 5), rot(0, 5), extra(2, 11);
+  std::uniform_int_distribution<int> cell(0, kCellCount - 1), edge(0, 5), rot(0, 5), extra(2, 11);
   std::vector<int> path;
   for (;;) {
     path = {cell(rng)};
     while (path.size() < 6) {
       const int n = neighbour(path.back(), edge(rng));
-      const int c = path.back() % 5;
-      if (n < 0 || n > 34 || n == 31 || n == 33 || std::abs(n % 5 - c) > 1 ||
-          std::find(path.begin(), path.end(), n) != path.end())
+      if (n < 0 || isPlaceholder(n) || std::find(path.begin(), path.end(), n) != path.end())
         break;
       path.push_back(n);
     }
-    if (path.size() >= 4 && path.front() != 31 && path.front() != 33) break;
+    if (path.size() >= 4 && !isPlaceholder(path.front())) break;
   }
   auto cells = pathLevel(path);
   // Spare pipe ends on half the way, so that tiles beside it are offered water.
@@ -92,7 +90,7 @@ std::map<int, Cell> scrambledWalk(std::mt19937& rng) {
   for (size_t k = 1; k < path.size(); ++k) cells[path[k]].rotation = rot(rng);
   for (int k = 0; k < 4; ++k) {
     const int n = neighbour(path[size_t(rng() % path.size())], edge(rng));
-    if (n >= 0 && n < 35 && n != 31 && n != 33 && !cells.count(n)) cells[n] = pipe(extra(rng), rot(rng));
+    if (n >= 0 && !isPlaceholder(n) && !cells.count(n)) cells[n] = pipe(extra(rng), rot(rng));
   }
   return cells;
 }
@@ -103,7 +101,7 @@ TEST(LevelSearch, FindsTheFewestTapsThatEnumerationFinds) {
   for (int board = 0; board < 30; ++board) {
     Built b(levelText(scrambledWalk(rng)));
     std::vector<int> turnable;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
       if (!b.model.cells[size_t(i)].hidden && b.model.cells[size_t(i)].turnable) turnable.push_back(i);
     // Every orientation of every turnable tile.
     int best = -1;
@@ -111,7 +109,7 @@ TEST(LevelSearch, FindsTheFewestTapsThatEnumerationFinds) {
     for (;;) {
       int cost = 0;
       for (int i : turnable) cost += t[size_t(i)];
-      if ((best < 0 || cost < best) && finishes(b.model, t)) best = cost;
+      if ((best < 0 || cost < best) && b.model.finishes(t)) best = cost;
       size_t k = 0;
       for (; k < turnable.size(); ++k) {
         uint8_t& v = t[size_t(turnable[k])];
@@ -120,7 +118,7 @@ TEST(LevelSearch, FindsTheFewestTapsThatEnumerationFinds) {
       }
       if (k == turnable.size()) break;
     }
-    const SearchResult r = search(b.model);
+    const SearchResult r = solve(b.model);
     ASSERT_TRUE(r.complete);
     EXPECT_EQ(r.solvable, best >= 0) << "board " << board;
     if (!r.solvable || best < 0) continue;
@@ -129,7 +127,7 @@ TEST(LevelSearch, FindsTheFewestTapsThatEnumerationFinds) {
     int cost = 0;
     for (uint8_t k : r.best) cost += k;
     EXPECT_EQ(cost, r.taps);
-    EXPECT_TRUE(finishes(b.model, r.best));
+    EXPECT_TRUE(b.model.finishes(r.best));
   }
   EXPECT_GE(solvable, 10);  // the boards must exercise the search, not just fail
 }
@@ -159,7 +157,7 @@ TEST(LevelSearch, CountsEachWayThroughTheTilesOnce) {
                  {"loop", loop, 2}};
   for (const auto& c : cases) {
     Built b(levelText(c.cells));
-    const SearchResult r = search(b.model);
+    const SearchResult r = solve(b.model);
     EXPECT_TRUE(r.solvable) << c.name;
     EXPECT_EQ(r.distinct.size(), c.distinct) << c.name;
   }

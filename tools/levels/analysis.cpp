@@ -2,6 +2,7 @@
 
 #include "core/game_script.h"
 #include "core/level_check.h"
+#include "core/map_handler.h"
 #include "core/tile_templates.h"
 #include "tools/levels/game_board.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string cellList(uint64_t cells) {
   std::string out;
-  for (int i = 0; i < kCells; ++i)
+  for (int i = 0; i < kCellCount; ++i)
     if (cells >> i & 1) out += (out.empty() ? "" : " ") + std::to_string(i);
   return out.empty() ? "none" : out;
 }
@@ -48,7 +49,7 @@ void proveBest(const LevelSource& source, LevelAnalysis& a) {
     a.problems.push_back("the fewest-taps solution does not finish the level in the game");
     return;
   }
-  compareWet("solved", wetAfterTurn(a.model, a.search.best), board.wet(), a);
+  compareWet("solved", a.model.evaluate(a.search.best), board.wet(), a);
 }
 
 }  // namespace
@@ -60,13 +61,13 @@ std::optional<LevelAnalysis> analyse(const LevelSource& source, std::string& err
   {
     GameBoard board(source.number);
     if (!board.load(source.text, error)) return std::nullopt;
-    a.model = readModel(board.harness(), board.slot());
+    a.model = BoardModel::fromDocument(*level::document(board.slot()));
     // A turn evaluation of the board as laid out: what any first tap elsewhere would give.
     board.turnAndEvaluate(Taps{});
     a.finishedAtStart = board.finished();
-    compareWet("start", wetAfterTurn(a.model, Taps{}), board.wet(), a);
+    compareWet("start", a.model.evaluate(Taps{}), board.wet(), a);
   }
-  a.search = search(a.model, limits);
+  a.search = solve(a.model, limits);
   for (const auto& s : a.structure) a.problems.push_back(s);
   if (!a.search.error.empty()) a.problems.push_back(a.search.error);
   if (!a.search.complete && a.search.error.empty())
@@ -90,7 +91,7 @@ std::optional<LevelAnalysis> analyse(const LevelSource& source, std::string& err
         a.disagreements.push_back("a solution the model found does not finish in the game");
         break;
       }
-      compareWet("a solution", wetAfterTurn(a.model, t), board.wet(), a);
+      compareWet("a solution", a.model.evaluate(t), board.wet(), a);
     }
   }
   for (const auto& d : a.disagreements) a.problems.push_back("model and game disagree: " + d);

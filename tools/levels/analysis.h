@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/board_model.h"
+#include "core/board_model.h"
 #include "tools/levels/level_source.h"
-#include "tools/levels/solver.h"
+#include "core/solver.h"
 
 namespace rillmark::levels {
 

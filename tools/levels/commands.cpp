@@ -23,14 +23,14 @@ using jsonout::quote;
 std::optional<int> parseCell(const std::string& s) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v >= kCells) return std::nullopt;
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v >= kCellCount) return std::nullopt;
   return v;
 }
 
 std::string tapsJson(const BoardModel& m, const Taps& taps, uint64_t only = ~0ull) {
   std::string out = "[";
   bool first = true;
-  for (int i = 0; i < kCells; ++i) {
+  for (int i = 0; i < kCellCount; ++i) {
     if (!(only >> i & 1) || (only == ~0ull && !taps[size_t(i)]) || !m.cells[size_t(i)].turnable) continue;
     out += (first ? "" : ", ") + std::string("{\"cell\": ") + std::to_string(i) +
            ", \"taps\": " + std::to_string(taps[size_t(i)]) + "}";
@@ -154,8 +154,7 @@ std::string cellJson(GameBoard& board, int i) {
   Soil* s = board.harness().soil(i);
   GameScript& g = board.game();
   const json::Value* doc = level::document(board.slot());
-  const bool placeholder = i == 31 || i == 33;
-  const int tmpl = !placeholder && doc && cellUsable(*doc, i, tileTemplateCount()) ? g.getSoilID(board.slot(), i) : 0;
+  const int tmpl = !isPlaceholder(i) && doc && cellUsable(*doc, i, tileTemplateCount()) ? g.getSoilID(board.slot(), i) : 0;
   std::string marks = "[", openings = "[";
   const size_t count = s ? s->collider_length.size() : 0;
   for (size_t k = 0; k < count; ++k) {
@@ -163,7 +162,7 @@ std::string cellJson(GameBoard& board, int i) {
     marks += std::string(k ? ", " : "") + boolean(m && m->activeSelf());
   }
   if (s) {
-    const auto edges = openingEdges(*s);
+    const auto edges = board.openingEdges(i);
     for (size_t k = 0; k < edges.size(); ++k) openings += (k ? ", " : "") + std::to_string(edges[k]);
   }
   auto* fan = s && s->fan ? s->fan->getComponent<RotationTween>() : nullptr;
@@ -226,7 +225,7 @@ int evalCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   for (int cell : taps) board.harness().tap(cell);
   out << "{\"finished\": " << boolean(board.finished()) << ",\n \"cells\": [";
-  for (int i = 0; i < kCells; ++i) out << (i ? ",\n   " : "\n   ") << cellJson(board, i);
+  for (int i = 0; i < kCellCount; ++i) out << (i ? ",\n   " : "\n   ") << cellJson(board, i);
   out << "]}\n";
   return kExitOk;
 }

@@ -2,6 +2,8 @@
 
 #include "core/game_script.h"
 #include "core/soil.h"
+#include "core/tile_templates.h"
+#include "platform/physics.h"
 #include "screens/level_script.h"
 
 namespace rillmark::levels {
@@ -18,9 +20,30 @@ void GameBoard::armTurnLimit(int turns) {
   GameScript::rotateCount = turns > 0 ? turns : 0;
 }
 
+std::vector<int> GameBoard::openingEdges(int cell) const {
+  std::vector<int> out;
+  Soil* s = harness_.soil(cell);
+  if (!s) return out;
+  const vec3 centre = s->gameObject()->position();
+  for (const BoxCollider* box : s->collider_length) {
+    const vec3 d = box->worldBounds().center() - centre;
+    // The edge whose outward direction in the board plane (edge 0 toward +z,
+    // clockwise seen from above) lies nearest the box.
+    int best = 0;
+    float bestDot = -1e30f;
+    for (int e = 0; e < 6; ++e) {
+      const vec2 dir = edgeDirection(e);
+      const float dot = d.x * dir.x + d.z * dir.y;
+      if (dot > bestDot) bestDot = dot, best = e;
+    }
+    out.push_back(best);
+  }
+  return out;
+}
+
 uint64_t GameBoard::wet() const {
   uint64_t out = 0;
-  for (int i = 0; i < kCells; ++i)
+  for (int i = 0; i < kCellCount; ++i)
     if (Soil* s = harness_.soil(i); s && s->gameObject()->activeSelf() && s->hasWater) out |= 1ull << i;
   return out;
 }
@@ -30,7 +53,7 @@ bool GameBoard::finished() {
 }
 
 void GameBoard::turnAndEvaluate(const Taps& taps) {
-  for (int i = 0; i < kCells; ++i)
+  for (int i = 0; i < kCellCount; ++i)
     if (taps[size_t(i)])
       if (Soil* s = harness_.soil(i)) s->gameObject()->rotateLocal({0, 0, 1}, -60.0f * float(taps[size_t(i)]));
   game().isFinish = false;
@@ -39,7 +62,7 @@ void GameBoard::turnAndEvaluate(const Taps& taps) {
 
 std::vector<int> tapOrder(const Taps& taps) {
   std::vector<int> out;
-  for (int i = 0; i < kCells; ++i)
+  for (int i = 0; i < kCellCount; ++i)
     for (int k = 0; k < taps[size_t(i)]; ++k) out.push_back(i);
   return out;
 }

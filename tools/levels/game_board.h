@@ -8,7 +8,7 @@
 
 #include "core/board_harness.h"
 #include "platform/engine.h"
-#include "tools/levels/board_model.h"
+#include "core/board_model.h"
 
 namespace rillmark::levels {
 
@@ -25,6 +25,9 @@ class GameBoard {
   void armTurnLimit(int turns);
   BoardHarness& harness() { return harness_; }
   GameScript& game() { return harness_.game(); }
+  // The hex edges the tile's opening boxes face now, in opening order: what
+  // the game's boxes say, shown by eval beside the model's answer.
+  std::vector<int> openingEdges(int cell) const;
   // Visible cells holding water.
   uint64_t wet() const;
   bool finished();

@@ -96,7 +96,7 @@ std::optional<Drawer::Frame> Drawer::draw(const LevelSource& source, const Taps*
   if (cam && game && game->parentObject) {
     float top = kScreenSize.y, bottom = 0;
     for (int cell : {0, 1, 30, 32}) {
-      const vec3 p = game->parentObject->transformPoint(GameScript::cellPosition(cell));
+      const vec3 p = game->parentObject->transformPoint(cellPosition(cell));
       if (auto s = cam->worldToScreen(p, kScreenSize)) {
         top = std::min(top, s->y);
         bottom = std::max(bottom, s->y);

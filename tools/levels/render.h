@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/board_model.h"
+#include "core/board_model.h"
 #include "tools/levels/level_source.h"
 
 namespace rillmark::levels {

@@ -1,13 +1,21 @@
 #pragma once
-// Exhaustive search for the orientations that finish a level, the fewest taps
+// Exhaustive search for the orientations that finish a board, the fewest taps
 // that reach one, and how many different solutions the player could find.
+//
+//   SearchResult r = solve(BoardModel::fromDocument(doc));
+//   if (r.solvable) { r.taps; r.best; solutionOrientations(model, r.best); }
+//
+// A complete search is a proof: with r.complete and !r.solvable no layout
+// finishes the board. Deterministic: the same board gives the same answer.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/levels/board_model.h"
+#include "core/board_model.h"
 
-namespace rillmark::levels {
+namespace rillmark {
 
 struct SearchLimits {
   long maxNodes = 20'000'000;
@@ -36,9 +44,14 @@ struct SearchResult {
   long sweepCut = 0;
 };
 
-SearchResult search(const BoardModel& m, const SearchLimits& limits = {});
+SearchResult solve(const BoardModel& m, const SearchLimits& limits = {});
+// The fewest taps that finish the board, or nullopt when none do (or the
+// board cannot be searched).
+std::optional<int> fewestTaps(const BoardModel& m);
+// The orientation ("rotation") of every cell after these taps.
+std::array<int, kCellCount> solutionOrientations(const BoardModel& m, const Taps& taps);
 
 // Turnable tiles among these cells whose shape has more than one orientation.
 int scrambleBase(const BoardModel& m, uint64_t path);
 
-}  // namespace rillmark::levels
+}  // namespace rillmark

@@ -1,9 +1,9 @@
-#include "tools/levels/solver.h"
+#include "core/solver.h"
 
 #include <bit>
 #include <set>
 
-namespace rillmark::levels {
+namespace rillmark {
 namespace {
 
 bool has(uint64_t set, int i) { return set >> i & 1; }
@@ -17,20 +17,20 @@ uint64_t bit(int i) { return 1ull << i; }
 class Search {
  public:
   Search(const BoardModel& m, const SearchLimits& limits, SearchResult& out) : m_(m), limits_(limits), out_(out) {
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
       if (!m_.cells[size_t(i)].hidden) usable_ |= bit(i);
   }
 
   struct State {
     uint64_t used = 0;                  // tiles on the ways, with their taps in `taps`
-    std::array<uint8_t, kCells> dom{};  // taps still open for the other tiles, as bit sets
+    std::array<uint8_t, kCellCount> dom{};  // taps still open for the other tiles, as bit sets
     Taps taps{};
   };
 
   void start() {
     State s;
     s.used = m_.sources;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
       if (has(usable_ & ~m_.sources, i)) s.dom[size_t(i)] = uint8_t((1u << cell(i).period) - 1);
     run(s);
   }
@@ -40,7 +40,7 @@ class Search {
   uint8_t edges(const State& s, int i) const { return cell(i).at(s.taps[size_t(i)]); }
   uint64_t open(const State& s) const {
     uint64_t out = 0;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
       if (s.dom[size_t(i)] && !has(s.used, i)) out |= bit(i);
     return out;
   }
@@ -54,8 +54,8 @@ class Search {
   bool terminal(int i) const { return has(m_.sources | m_.ends, i); }
 
   bool linked(const State& s, int i, int e) const {
-    const int j = neighbourCell(i, e);
-    return j >= 0 && has(s.used, j) && (edges(s, i) >> e & 1) && (edges(s, j) >> ((e + 3) % 6) & 1);
+    const int j = neighbour(i, e);
+    return j >= 0 && has(s.used, j) && (edges(s, i) >> e & 1) && (edges(s, j) >> (oppositeEdge(e)) & 1);
   }
 
   // Orientations (as taps) in which the open tile n takes water from a used tile.
@@ -64,8 +64,8 @@ class Search {
     if (cell(n).door && hubOn(s)) return dom;
     uint8_t toward = 0;
     for (int f = 0; f < 6; ++f) {
-      const int j = neighbourCell(n, f);
-      if (j >= 0 && has(s.used, j) && (edges(s, j) >> ((f + 3) % 6) & 1)) toward |= uint8_t(1u << f);
+      const int j = neighbour(n, f);
+      if (j >= 0 && has(s.used, j) && (edges(s, j) >> (oppositeEdge(f)) & 1)) toward |= uint8_t(1u << f);
     }
     uint8_t out = 0;
     for (int k = 0; toward && k < 6; ++k)
@@ -83,15 +83,15 @@ class Search {
     const uint8_t e = edges(s, t);
     for (int f = 0; f < 6; ++f) {
       if (!(e >> f & 1)) continue;
-      const int j = neighbourCell(t, f);
-      if (j >= 0 && (linked(s, t, f) || couldTake(s, j, (f + 3) % 6))) ++live;
+      const int j = neighbour(t, f);
+      if (j >= 0 && (linked(s, t, f) || couldTake(s, j, oppositeEdge(f)))) ++live;
     }
     if (cell(t).door && ((s.used | open(s)) & m_.doors & ~bit(t))) ++live;
     return live;
   }
 
   bool deadEnd(const State& s) const {
-    for (int t = 0; t < kCells; ++t)
+    for (int t = 0; t < kCellCount; ++t)
       if (has(s.used, t) && !terminal(t) && liveEnds(s, t) <= 1) return true;
     return false;
   }
@@ -100,26 +100,26 @@ class Search {
   bool endsReachable(const State& s) const {
     const uint64_t free = open(s);
     uint64_t reach = 0;
-    int queue[kCells];
+    int queue[kCellCount];
     int head = 0, tail = 0;
     auto add = [&](int n) {
       if (has(reach, n)) return;
       reach |= bit(n);
       queue[tail++] = n;
       if (cell(n).door)
-        for (int d = 0; d < kCells; ++d)
+        for (int d = 0; d < kCellCount; ++d)
           if (has(m_.doors & free & ~reach, d)) {
             reach |= bit(d);
             queue[tail++] = d;
           }
     };
-    for (int n = 0; n < kCells; ++n)
+    for (int n = 0; n < kCellCount; ++n)
       if (has(free, n) && options(s, n)) add(n);
     while (head < tail) {
       const int c = queue[head++];
       for (int f = 0; f < 6; ++f) {
-        const int d = neighbourCell(c, f);
-        if ((anyEdges(s, c) >> f & 1) && d >= 0 && !has(reach, d) && couldTake(s, d, (f + 3) % 6)) add(d);
+        const int d = neighbour(c, f);
+        if ((anyEdges(s, c) >> f & 1) && d >= 0 && !has(reach, d) && couldTake(s, d, oppositeEdge(f))) add(d);
       }
     }
     return ((s.used | reach) & m_.ends) == m_.ends;
@@ -134,7 +134,7 @@ class Search {
     int pick = -1;
     uint8_t pickOptions = 0;
     const uint64_t free = open(s);
-    for (int n = 0; n < kCells; ++n) {
+    for (int n = 0; n < kCellCount; ++n) {
       if (!has(free, n)) continue;
       const uint8_t o = options(s, n);
       if (o && (pick < 0 || std::popcount(o) < std::popcount(pickOptions))) {
@@ -164,11 +164,11 @@ class Search {
     uint64_t reach = m_.sources & live;
     for (bool grew = true; grew;) {
       grew = false;
-      for (int i = 0; i < kCells; ++i) {
+      for (int i = 0; i < kCellCount; ++i) {
         if (!has(reach, i)) continue;
         uint64_t next = 0;
         for (int e = 0; e < 6; ++e)
-          if (linked(s, i, e)) next |= bit(neighbourCell(i, e));
+          if (linked(s, i, e)) next |= bit(neighbour(i, e));
         if (cell(i).door) next |= m_.doors;
         next &= live & ~reach;
         if (next) {
@@ -184,8 +184,8 @@ class Search {
     ++out_.leaves;
     if ((s.used & m_.ends) != m_.ends) return;
     int cost = 0;
-    for (int i = 0; i < kCells; ++i) cost += has(s.used, i) ? s.taps[size_t(i)] : 0;
-    const uint64_t wet = wetAfterTurn(m_, s.taps);
+    for (int i = 0; i < kCellCount; ++i) cost += has(s.used, i) ? s.taps[size_t(i)] : 0;
+    const uint64_t wet = m_.evaluate(s.taps);
     if ((wet & m_.ends) != m_.ends) {
       ++out_.sweepCut;
       return;
@@ -197,10 +197,10 @@ class Search {
       out_.bestPath = s.used;
     }
     // A distinct solution needs every tile it uses.
-    for (int t = 0; t < kCells; ++t)
+    for (int t = 0; t < kCellCount; ++t)
       if (has(s.used, t) && !terminal(t) && feedsAll(s, t)) return;
     std::string key;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCellCount; ++i)
       if (has(s.used, i) && cell(i).turnable) key += {char(i), char(s.taps[size_t(i)])};
     if (keys_.count(key)) return;
     if (keys_.size() >= limits_.maxDistinct) {
@@ -222,12 +222,12 @@ class Search {
 
 int scrambleBase(const BoardModel& m, uint64_t path) {
   int n = 0;
-  for (int i = 0; i < kCells; ++i)
+  for (int i = 0; i < kCellCount; ++i)
     if (has(path, i) && m.cells[size_t(i)].turnable && m.cells[size_t(i)].period > 1) ++n;
   return n;
 }
 
-SearchResult search(const BoardModel& m, const SearchLimits& limits) {
+SearchResult solve(const BoardModel& m, const SearchLimits& limits) {
   SearchResult out;
   if (!m.strayFountains.empty()) {
     out.error = "cell " + std::to_string(m.strayFountains.front()) +
@@ -239,4 +239,16 @@ SearchResult search(const BoardModel& m, const SearchLimits& limits) {
   return out;
 }
 
-}  // namespace rillmark::levels
+std::optional<int> fewestTaps(const BoardModel& m) {
+  const SearchResult r = solve(m);
+  if (!r.solvable) return std::nullopt;
+  return r.taps;
+}
+
+std::array<int, kCellCount> solutionOrientations(const BoardModel& m, const Taps& taps) {
+  std::array<int, kCellCount> out{};
+  for (int i = 0; i < kCellCount; ++i) out[size_t(i)] = m.orientation(i, taps);
+  return out;
+}
+
+}  // namespace rillmark

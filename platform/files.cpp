@@ -126,8 +126,13 @@ std::optional<std::string> readTextJoined(const std::string& path) {
   return joined;
 }
 
+static std::atomic<unsigned long> writes{0};
+
+unsigned long writeCount() { return writes; }
+
 bool writeAllBytes(const std::string& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
+  ++writes;
   const std::string temp =
       path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = -1;

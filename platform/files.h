@@ -28,6 +28,9 @@ std::optional<std::string> readTextJoined(const std::string& path);
 // Replaces the file atomically: the old content survives any failure, which
 // is logged.
 bool writeAllBytes(const std::string& path, std::string_view bytes);
+// writeAllBytes calls so far, for tests and benchmarks that watch how writes
+// spread over frames.
+unsigned long writeCount();
 // False when the file does not exist or cannot be removed.
 bool removeFile(const std::string& path);
 // Renames; replaces `to` when it is a file.

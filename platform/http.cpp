@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -30,6 +32,30 @@ struct HttpMulti {
   }
 };
 
+bool isWebAddress(const std::string& url) {
+  const bool http = strncasecmp(url.c_str(), "http://", 7) == 0, https = strncasecmp(url.c_str(), "https://", 8) == 0;
+  if (!http && !https) return false;
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f) return false;
+  // curl reads "http:///x" as the host "x"; the host must stand where it belongs.
+  std::string_view authority(url);
+  authority.remove_prefix(http ? 7 : 8);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  const std::string_view hostPart =
+      authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1) : authority.substr(0, authority.find(':'));
+  if (hostPart.empty()) return false;
+  CURLU* u = curl_url();
+  if (!u) return false;
+  char* host = nullptr;
+  // No CURLU_GUESS_SCHEME and no CURLU_NON_SUPPORT_SCHEME: curl parses it as given.
+  const bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                  curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+  curl_free(host);
+  curl_url_cleanup(u);
+  return ok;
+}
+
 size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
   auto* r = static_cast<HttpRequest*>(self);
   const size_t len = size * n;
@@ -47,6 +73,10 @@ std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits lim
   std::shared_ptr<HttpRequest> r(new HttpRequest());
   r->url_ = url;
   r->maxBody_ = limits.maxBodyBytes;
+  if (!isWebAddress(url)) {
+    r->finish("not an absolute http or https address");
+    return r;
+  }
   CURL* e = curl_easy_init();
   if (!e) {
     r->finish("cannot start a request");

@@ -9,6 +9,10 @@
 
 namespace rillmark {
 
+// True for an absolute http:// or https:// address with a host. Requests for
+// anything else fail at once, so curl never guesses a scheme or a host.
+bool isWebAddress(const std::string& url);
+
 class HttpRequest {
  public:
   struct Limits {

@@ -9,11 +9,26 @@ std::mutex mutex;
 Sink sink;
 bool quiet = false;
 LogCapture* capture = nullptr;
+
+std::string bounded(std::string_view line) {
+  std::string text;
+  if (line.size() > kMaxLine) {
+    std::size_t cut = kMaxLine;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    text.assign(line.substr(0, cut));
+    text += "... (" + std::to_string(line.size()) + " bytes)";
+  } else {
+    text.assign(line);
+  }
+  for (char& c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+  return text;
+}
 }  // namespace
 
 void write(std::string_view line) {
   std::lock_guard lock(mutex);
-  std::string text(line);
+  std::string text = bounded(line);
   if (capture) capture->lines_.push_back(text);
   if (sink) sink(text);
   if (!quiet && !capture) std::fprintf(stderr, "%s\n", text.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // The one diagnostic log: plain lines for developers, never shown to the player.
 // Tests capture lines with LogCapture.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,10 @@
 
 namespace rillmark::log {
 
+// Lines often carry text from outside (answers, files, links): each is cut to
+// kMaxLine bytes and its control characters shown as '?', so one line stays one
+// bounded line.
+inline constexpr std::size_t kMaxLine = 1000;
 void write(std::string_view line);
 
 // Where lines go besides stderr; empty restores the default.

@@ -5,6 +5,7 @@
 #include "core/level_check.h"
 #include "core/tile_templates.h"
 #include "online/deployment.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/json.h"
@@ -18,6 +19,20 @@ namespace {
 std::string without(std::string s, char c) {
   s.erase(std::remove(s.begin(), s.end(), c), s.end());
   return s;
+}
+
+// A section has 30 levels; the game reads no other file, so a longer list is
+// only work (and files and keys) for nothing.
+constexpr std::size_t kPositions = 30;
+// Versions are short tags; a longer one is junk that would bloat the store.
+constexpr std::size_t kMaxVersion = 64;
+
+// Downloads that finish together would all write in one frame: each write
+// waits for a frame in which the sync has written nothing yet.
+long long lastWriteFrame = -1;
+Task writeTurn() {
+  while (Engine::current().frameCount() == lastWriteFrame) co_await nextFrame();
+  lastWriteFrame = Engine::current().frameCount();
 }
 }  // namespace
 
@@ -40,13 +55,21 @@ std::vector<ServerLevel> outOfDate(const std::string& answer, int section) {
   const json::Value* list = doc ? doc->member("server_level") : nullptr;
   if (!list || !list->isArray()) return out;
   const std::string s = std::to_string(section);
-  for (size_t i = 0; i < list->size(); ++i) {
+  if (list->size() > kPositions)
+    log::write("level catalogue of section " + s + " lists " + std::to_string(list->size()) +
+               " entries; only the first " + std::to_string(kPositions) + " are read");
+  for (size_t i = 0; i < std::min(list->size(), kPositions); ++i) {
     const json::Value* e = list->at(i);
     const json::Value* version = e ? e->member("version") : nullptr;
     const json::Value* link = e ? e->member("link") : nullptr;
     const json::Value* level = e ? e->member("level") : nullptr;
     if (!version || !link || !level) continue;
     const std::string offered = without(std::string(version->rawText()), '"');
+    if (offered.size() > kMaxVersion) {
+      log::write("level catalogue of section " + s + ", position " + std::to_string(i) + ": refused a version of " +
+                 std::to_string(offered.size()) + " characters");
+      continue;
+    }
     const std::string key = Constant::LEVEL_VERSION + s + "_" + std::to_string(i);
     if (offered == Prefs::getString(key, "1")) continue;
     // The position names the file, never anything the answer says.
@@ -71,6 +94,11 @@ Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel,
 }
 
 Task download(Flavour f, ServerLevel item) {
+  if (!isWebAddress(item.link)) {
+    log::write("download of " + item.fileName + " refused: '" + item.link +
+               "' is not an absolute http or https address; kept the stored one");
+    co_return;
+  }
   if (f.logDownloadRequest) log::write("request url " + item.link);
   auto request = HttpRequest::get(item.link);
   while (!request->isDone()) co_await nextFrame();
@@ -85,9 +113,12 @@ Task download(Flavour f, ServerLevel item) {
                "); kept the stored one");
     co_return;
   }
+  co_await writeTurn();
   if (!files::writeAllBytes(files::persistentDataPath() + "/" + item.fileName, request->bytes())) co_return;
   Prefs::setString(item.versionkey, item.version);
-  Prefs::save();
+  // The store in a frame of its own; one save covers every version set before it.
+  co_await writeTurn();
+  if (Prefs::hasUnsavedChanges()) Prefs::save();
   log::write("downloaded " + item.fileName + " version " + item.version);
 }
 

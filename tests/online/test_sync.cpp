@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -246,6 +247,105 @@ TEST_F(Sync, TheLevelSelectChecksWhenItStartsUnderTheSameRule) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(svc.asked(), (std::vector<std::string>{"/zavriservices?getQuillfenMap"}));
+}
+
+// A long catalogue is cut to the section's 30 positions, and downloads that
+// arrive together still write one file per frame.
+TEST_F(Sync, AHugeCatalogueWritesThirtyFilesOneWritePerFrame) {
+  Service svc;
+  std::string answer = "{\"server_level\": [";
+  for (int i = 0; i < 5000; ++i) answer += (i ? "," : "") + svc.entry(std::to_string(i + 1), "v" + std::to_string(i), "a.txt");
+  svc.route("/zavriservices?getRillmarkMap", answer + "]}");
+  svc.route("/files/a.txt", kGoodLevel);
+  Prefs::open((dir / "prefs.json").string());
+  log::LogCapture cap;
+  check();
+  unsigned long mostInOneFrame = 0;
+  for (int i = 0; i < 2500 && !settled(1); ++i) {
+    const unsigned long before = files::writeCount();
+    engine.frame(1 / 60.0f);
+    mostInOneFrame = std::max(mostInOneFrame, files::writeCount() - before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(settled(1));
+  EXPECT_EQ(mostInOneFrame, 1u);
+  EXPECT_EQ(list.size(), 30u);
+  EXPECT_EQ(stored("lv1_30.txt"), kGoodLevel);
+  EXPECT_EQ(stored("lv1_31.txt"), "(none)");
+  EXPECT_EQ(Prefs::getString("ver_level1_29", "1"), "v29");
+  EXPECT_FALSE(Prefs::hasKey("ver_level1_30"));
+  EXPECT_FALSE(Prefs::hasUnsavedChanges());
+  EXPECT_TRUE(cap.contains("lists 5000 entries"));
+  Prefs::close();
+}
+
+// Links that are not absolute web addresses would let curl guess a scheme and a
+// host; each is refused, and its stored file stays.
+TEST_F(Sync, OnlyAbsoluteWebLinksAreFetched) {
+  Service svc;
+  const std::string port = svc.base().substr(std::string("http://127.0.0.1:").size());
+  const std::vector<std::string> bad = {
+      "2130706433",                                   // a number: curl made it http://127.0.0.1/
+      "\"127.0.0.1:" + port + "files/a.txt\"",       // no scheme
+      "\"//127.0.0.1:" + port + "files/a.txt\"",     // no scheme either
+      "\"http:///files/a.txt\"",                     // no host
+      "\"ftp://127.0.0.1:" + port + "files/a.txt\"",
+  };
+  std::string answer = "{\"server_level\": [";
+  for (size_t i = 0; i < bad.size(); ++i) {
+    files::writeAllBytes((dir / ("lv1_" + std::to_string(i + 1) + ".txt")).string(), "old");
+    answer += "{\"level\":\"1\",\"version\":\"2\",\"link\":" + bad[i] + "},";
+  }
+  svc.route("/zavriservices?getRillmarkMap", answer + svc.entry("6", "2", "a.txt") + "]}");
+  svc.route("/files/a.txt", kGoodLevel);
+  log::LogCapture cap;
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  for (size_t i = 0; i < bad.size(); ++i) {
+    EXPECT_EQ(stored("lv1_" + std::to_string(i + 1) + ".txt"), "old") << bad[i];
+    EXPECT_EQ(Prefs::getString("ver_level1_" + std::to_string(i), "1"), "1") << bad[i];
+  }
+  EXPECT_EQ(stored("lv1_6.txt"), kGoodLevel);
+  const auto refused = std::count_if(cap.lines().begin(), cap.lines().end(),
+                                     [](const std::string& l) { return l.find(" refused: ") != std::string::npos; });
+  EXPECT_EQ(refused, long(bad.size())) << ::testing::PrintToString(cap.lines());
+  EXPECT_EQ(svc.asked(), (std::vector<std::string>{"/zavriservices?getRillmarkMap", "/files/a.txt"}));
+}
+
+TEST_F(Sync, OverlongVersionsFailTheirCheckAndLogLinesStayBounded) {
+  Service svc;
+  const std::string longest(64, 'a'), tooLong(65, 'b'), huge(400000, 'c');
+  svc.route("/zavriservices?getQuillfenMap", "{\"server_level\": [" + svc.entry("1", longest, "a.txt") + "," +
+                                                 svc.entry("2", tooLong, "a.txt") + "," + svc.entry("3", huge, "a.txt") +
+                                                 "]}");
+  svc.route("/files/a.txt", kGoodLevel);
+  log::LogCapture cap;
+  check(levelsync::kLevelSelect);
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  EXPECT_EQ(Prefs::getString("ver_level1_0", "1"), longest);
+  EXPECT_FALSE(Prefs::hasKey("ver_level1_1"));
+  EXPECT_FALSE(Prefs::hasKey("ver_level1_2"));
+  EXPECT_EQ(stored("lv1_3.txt"), "(none)");
+  EXPECT_TRUE(cap.contains("needUpdateLevel  1"));
+
+  // The game's own version check logs the answer's texts.
+  svc.route("/zavriservices?getAppVersion", "{\"id\": \"3\", \"version\": \"" + huge + "\"}");
+  owner->startTask(ServerComunication::getGameVersion());
+  ASSERT_TRUE(runUntil([&] { return owner->runningTasks() == 0; }));
+  ASSERT_TRUE(cap.contains("getGameVersion"));
+  for (const auto& line : cap.lines()) EXPECT_LE(line.size(), log::kMaxLine + 40);
+}
+
+TEST(WebAddress, OnlyAbsoluteHttpOrHttpsWithAHost) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1:8765/levels/lv1_1.txt", true}, {"HTTPS://example.org/a?b#c", true},
+      {"http://[::1]:80/x", true}, {"http://user@127.0.0.1/x", true},
+      {"null", false}, {"123", false}, {"", false}, {"127.0.0.1/x", false}, {"//127.0.0.1/x", false},
+      {"http://", false}, {"http:///x", false}, {"http://:80/x", false}, {"http://user@/x", false},
+      {"http://[::1/x", false}, {"http:/127.0.0.1/x", false}, {"ftp://127.0.0.1/x", false},
+      {"file:///etc/hostname", false}, {"http://127.0.0.1/a b", false}, {"http://127.0.0.1/a\nb", false},
+  };
+  for (auto [url, ok] : cases) EXPECT_EQ(isWebAddress(url), ok) << url;
 }
 
 TEST_F(Sync, RecordsCleanTheirFields) {

@@ -269,3 +269,20 @@ TEST(Resources, AddedTextsWinAndEarlierViewsStayValid) {
   EXPECT_EQ(resources::keys("test-add/"),
             (std::vector<std::string>{"test-add/early", "test-add/new", "test-add/shipped"}));
 }
+
+// Log lines carry outside text: one line stays one bounded line.
+TEST(Log, LinesAreCutOnACharacterAndShowControlsAsMarks) {
+  log::LogCapture cap;
+  log::write("version 1\nforged line\r\x01\tend");
+  std::string longLine = "x";
+  for (int i = 0; i < 2000; ++i) longLine += "\xC3\xA9";  // two bytes each
+  log::write(longLine);
+  ASSERT_EQ(cap.lines().size(), 2u);
+  EXPECT_EQ(cap.lines()[0], "version 1?forged line??\tend");
+  const std::string& cut = cap.lines()[1];
+  EXPECT_LE(cut.size(), log::kMaxLine + 40);
+  EXPECT_NE(cut.find("(4001 bytes)"), std::string::npos) << cut;
+  const std::string kept = cut.substr(0, cut.find("..."));
+  EXPECT_GT(kept.size(), log::kMaxLine - 2);
+  EXPECT_TRUE(json::parse(json::jsonQuote(kept))) << "a character was split";
+}

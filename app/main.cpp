@@ -15,6 +15,7 @@
 #include "online/deployment.h"
 #include "screens/constant.h"
 #include "screens/level_script.h"
+#include "sync/server_level.h"
 
 using namespace rillmark;
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   }
   if (!opts->dataDir.empty()) files::setPersistentDataPath(opts->dataDir);
   Prefs::open(files::persistentDataPath() + "/prefs.json");
+  levelsync::removeStaleDownloads();
   Deployment::load(files::persistentDataPath() + "/settings.json", opts->extra);
 
   // A closed terminal or a kill still ends the run normally, so nothing is lost.

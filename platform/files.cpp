@@ -1,12 +1,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -168,6 +170,31 @@ bool writeAllBytes(const std::string& path, std::string_view bytes) {
     ::close(dirFd);
   }
   return true;
+}
+
+int removeStaleTemporaries(const std::string& dir, const std::function<bool(std::string_view name)>& ours) {
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const auto mark = name.rfind(".tmp-");
+    if (mark == std::string::npos) continue;
+    const std::string_view tail = std::string_view(name).substr(mark + 5);
+    const auto dash = tail.find('-');
+    if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) continue;
+    if (!ours(std::string_view(name).substr(0, mark))) continue;
+    const long long pid = std::stoll(std::string(tail.substr(0, dash)));
+    // A live process (ours or another run's) may still rename it into place.
+    if (pid <= 0 || pid > INT32_MAX || ::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;
+    if (::unlink(entry.path().c_str()) == 0) {
+      ++removed;
+      log::write("files: removed '" + entry.path().string() + "', left by an interrupted write");
+    }
+  }
+  return removed;
 }
 
 bool removeFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // File access for the game: the persistent data folder, text reading that
 // tolerates any line-ending convention, and crash-safe writes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ bool writeAllBytes(const std::string& path, std::string_view bytes);
 // writeAllBytes calls so far, for tests and benchmarks that watch how writes
 // spread over frames.
 unsigned long writeCount();
+// Removes what writeAllBytes leaves when its process dies mid-write:
+// "<name>.tmp-<pid>-<n>" in `dir`, for each name `ours` accepts, when that
+// process is gone. Logs each removal; gives how many were removed.
+int removeStaleTemporaries(const std::string& dir, const std::function<bool(std::string_view name)>& ours);
 // False when the file does not exist or cannot be removed.
 bool removeFile(const std::string& path);
 // Renames; replaces `to` when it is a file.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <variant>
@@ -181,6 +182,10 @@ void Prefs::open(std::string filePath) {
   s.path = std::move(filePath);
   s.attached = true;
   s.canSave = true;
+  const std::filesystem::path where(s.path);
+  const std::string name = where.filename().string();
+  files::removeStaleTemporaries(where.has_parent_path() ? where.parent_path().string() : ".",
+                                [&](std::string_view n) { return n == name; });
   if (!files::exists(s.path)) return;
   auto bytes = files::readAll(s.path);
   if (!bytes) {

@@ -122,5 +122,19 @@ Task download(Flavour f, ServerLevel item) {
   log::write("downloaded " + item.fileName + " version " + item.version);
 }
 
+void removeStaleDownloads() {
+  files::removeStaleTemporaries(files::persistentDataPath(), [](std::string_view name) {
+    // lv<section>_<level>.txt, the names downloads write.
+    auto digitsFrom = [&](size_t& at) {
+      const size_t from = at;
+      while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+      return at > from;
+    };
+    size_t at = 2;
+    return name.starts_with("lv") && digitsFrom(at) && at < name.size() && name[at++] == '_' && digitsFrom(at) &&
+           name.substr(at) == ".txt";
+  });
+}
+
 }  // namespace levelsync
 }  // namespace rillmark

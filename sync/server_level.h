@@ -47,6 +47,8 @@ std::vector<ServerLevel> outOfDate(const std::string& answer, int section);
 // per entry through `startDownload`; counts itself as completed at its end.
 Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel, std::function<void(const ServerLevel&)> startDownload);
 Task download(Flavour f, ServerLevel item);
+// Removes what downloads interrupted by a crash left in the data folder.
+void removeStaleDownloads();
 
 }  // namespace levelsync
 }  // namespace rillmark

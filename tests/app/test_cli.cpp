@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -49,6 +52,28 @@ TEST(CommandLine, HelpListsTheOptionsAndBadInputIsRefused) {
   EXPECT_EQ(runGame("--bogus").code, 2);
   EXPECT_EQ(runGame("--headless --scene NoSuchScene --frames 1").code, 2);
   EXPECT_EQ(runGame("--headless --script /nonexistent/script.txt").code, 2);
+}
+
+// A kill during a save leaves the half-written copy beside the file; the next
+// start clears those of processes that are gone, and nothing else.
+TEST(CommandLine, StartRemovesTemporaryFilesOfInterruptedWrites) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+  const fs::path dir = tempDir("stale");
+  const std::vector<std::string> stale = {"prefs.json.tmp-" + dead + "-0", "lv1_3.txt.tmp-" + dead + "-12",
+                                          "lv4_30.txt.tmp-" + dead + "-7"};
+  const std::vector<std::string> kept = {"prefs.json.tmp-" + alive + "-0", "lv1_3.txt.tmp-" + alive + "-1",
+                                         "lv1_3.txt.tmp-" + dead + "-x", "notes.txt.tmp-" + dead + "-0",
+                                         "lv1_3.txt.bak.tmp-" + dead + "-0", "prefs.json.damaged-1"};
+  for (const auto& n : stale) std::ofstream(dir / n) << "{";
+  for (const auto& n : kept) std::ofstream(dir / n) << "{";
+  RunResult r = runGame("--headless --frames 1 --data-dir " + dir.string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(dir / n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+  fs::remove_all(dir);
 }
 
 TEST(CommandLine, ParsesOptions) {

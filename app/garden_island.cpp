@@ -144,10 +144,14 @@ class IslandBuilder {
     return model;
   }
 
+  // The prism the tile shows, so a tap near a corner lands on this tile.
   static void addCollider(GameObject* o, float top) {
-    auto* box = o->addComponent<BoxCollider>();
-    box->center = {0, top / 2, 0};
-    box->size = {1.9f, top, 1.65f};
+    auto* hex = o->addComponent<HexCollider>();
+    hex->axis = HexCollider::Y;
+    hex->center = {0, top / 2, 0};
+    hex->height = top;
+    hex->radius = 1;
+    hex->apothem = std::sqrt(3.0f) / 2;
   }
 
   void buildCell(Hex h, const Plan& p) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "app/scene_state.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -21,7 +23,8 @@ void apply(const ScriptEvent& e, Input& in, Backend& backend, bool& quit) {
     case ScriptEvent::KeyUp: in.setKey(e.key, false); break;
     case ScriptEvent::Type: in.typeText(e.text); break;
     case ScriptEvent::Quit: quit = true; break;
-    case ScriptEvent::Screenshot: (void)backend; break;
+    case ScriptEvent::Screenshot:
+    case ScriptEvent::State: (void)backend; break;
   }
 }
 }  // namespace
@@ -44,7 +47,8 @@ long run(Engine& engine, Backend& backend, const RunConfig& config) {
     if (config.script) {
       const auto& ev = config.script->events;
       for (size_t i = next; i < ev.size() && ev[i].frame == f; ++i)
-        if (ev[i].kind != ScriptEvent::Screenshot) apply(ev[i], engine.input(), backend, quit);
+        if (ev[i].kind != ScriptEvent::Screenshot && ev[i].kind != ScriptEvent::State)
+          apply(ev[i], engine.input(), backend, quit);
     }
     double dt = 1.0 / 60.0;
     const double now = backend.now();
@@ -62,6 +66,8 @@ long run(Engine& engine, Backend& backend, const RunConfig& config) {
       while (next < ev.size() && ev[next].frame <= f) {
         if (ev[next].kind == ScriptEvent::Screenshot && backend.capture(ev[next].text))
           log::write("screenshot " + ev[next].text);
+        if (ev[next].kind == ScriptEvent::State && !files::writeAllBytes(ev[next].text, sceneStateJson(engine)))
+          log::write("state file " + ev[next].text + " could not be written");
         ++next;
       }
     }

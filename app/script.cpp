@@ -121,6 +121,13 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       ScriptEvent e = ev(ScriptEvent::Screenshot, std::max(0L, cursor - 1));
       e.text = path;
       add(e);
+    } else if (cmd == "state") {
+      std::string path;
+      if (!(in >> path)) return fail("state needs a file");
+      // Like a screenshot: what the frame before it left behind.
+      ScriptEvent e = ev(ScriptEvent::State, std::max(0L, cursor - 1));
+      e.text = path;
+      add(e);
     } else if (cmd == "quit") {
       add(ev(ScriptEvent::Quit, cursor));
     } else {

@@ -2,7 +2,7 @@
 // Timed input for scripted runs: each line is a command at a frame of the run.
 //   wait S | frames N | click X Y | press X Y | release X Y | move X Y
 //   drag X1 Y1 X2 Y2 S | scroll N | key NAME | keydown NAME | keyup NAME
-//   type TEXT | screenshot FILE | quit
+//   type TEXT | screenshot FILE | state FILE | quit
 // Points are logical screen pixels (540 x 960, origin top left). Scripted runs
 // step 1/60 s per frame, so a run is the same every time.
 #include <optional>
@@ -14,7 +14,7 @@
 namespace rillmark::app {
 
 struct ScriptEvent {
-  enum Kind { Press, Release, Move, Scroll, KeyDown, KeyUp, Type, Screenshot, Quit } kind;
+  enum Kind { Press, Release, Move, Scroll, KeyDown, KeyUp, Type, Screenshot, State, Quit } kind;
   long frame;
   vec2 point{0, 0};
   float amount = 0;

@@ -95,8 +95,11 @@ GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
   soil->soilID = t.kind;
   if (t.number == 0) return root;  // the empty cell: no pictures, no openings
 
-  // The tap: a flat box over the hex.
-  root->addComponent<BoxCollider>()->size = {kTileWidth * 0.86f, kTileHeight * 0.96f, 4};
+  // The tap: the hexagon the ground picture shows, still while the tile turns.
+  auto* tap = root->addComponent<HexCollider>();
+  tap->radius = kTapRadius;
+  tap->apothem = kTapApothem;
+  tap->upright = true;
   picture(root, "base", t.base, kFrame, Ground);
 
   soil->noWaterImg = holderObject(root, "pipes_dry");
@@ -157,6 +160,7 @@ GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
     const vec2 d = edgeDirection(edge) * kOpeningDistance;
     box->center = {d.x, d.y, 0};
     box->size = vec3(kOpeningBox);
+    box->pointerTarget = false;  // water only: a tap near an edge is the tile's own
   }
   soil->collider_length = soil->openings();
   return root;

@@ -26,6 +26,9 @@ int tileTemplateCount();
 // Tile geometry in the tile's own plane (x right, y up): the hex is flat-topped.
 inline constexpr float kTileWidth = 156;
 inline constexpr float kTileHeight = 136;
+// The hexagon outline of the ground picture: corner and edge-middle distances.
+inline constexpr float kTapRadius = 77.5f;
+inline constexpr float kTapApothem = 67.5f;
 inline constexpr float kOpeningDistance = 62;  // centre to opening box centre
 inline constexpr float kOpeningBox = 20;       // edge of the cubic opening box
 // Direction of hex edge k in the tile plane (edge 0 up, clockwise).

@@ -20,6 +20,39 @@ Bounds BoxCollider::worldBounds() const {
   return b;
 }
 
+mat4 HexCollider::frame() const {
+  const GameObject* o = gameObject();
+  if (!upright) return o->localToWorld();
+  const quat q = o->localRotation();
+  quat twist = axis == Z ? quat(q.w, 0, 0, q.z) : quat(q.w, 0, q.y, 0);
+  const float len = glm::length(twist);
+  twist = len < 1e-6f ? quat(1, 0, 0, 0) : twist / len;
+  const quat rest = q * glm::inverse(twist);
+  mat4 m = glm::translate(mat4(1), o->localPosition()) * glm::mat4_cast(rest);
+  m = glm::scale(m, o->localScale());
+  return o->parent() ? o->parent()->localToWorld() * m : m;
+}
+
+namespace {
+// A point of the hexagon's plane (u, v) with axial offset w, in the object's units.
+vec3 hexPoint(HexCollider::Axis axis, vec3 center, float u, float v, float w) {
+  return axis == HexCollider::Z ? center + vec3(u, v, w) : center + vec3(u, w, v);
+}
+}  // namespace
+
+std::array<vec3, 6> HexCollider::worldCorners() const {
+  const mat4 m = frame();
+  const float r = radius, a = apothem;
+  const vec2 uv[6] = {{r, 0}, {r / 2, -a}, {-r / 2, -a}, {-r, 0}, {-r / 2, a}, {r / 2, a}};
+  std::array<vec3, 6> out;
+  for (int k = 0; k < 6; ++k) out[size_t(k)] = vec3(m * vec4(hexPoint(axis, center, uv[k].x, uv[k].y, 0), 1));
+  return out;
+}
+
+bool HexCollider::contains(float u, float v) const {
+  return std::abs(v) <= apothem && std::abs(u) / radius + std::abs(v) / (2 * apothem) <= 1;
+}
+
 namespace physics {
 
 std::optional<float> intersect(const BoxCollider& box, vec3 origin, vec3 direction) {
@@ -47,6 +80,44 @@ std::optional<float> intersect(const BoxCollider& box, vec3 origin, vec3 directi
   return std::max(tmin, 0.0f);
 }
 
+std::optional<float> intersect(const HexCollider& hex, vec3 origin, vec3 direction) {
+  if (hex.radius <= 0 || hex.apothem <= 0) return std::nullopt;
+  const mat4 inv = glm::inverse(hex.frame());
+  const vec3 lo = vec3(inv * vec4(origin, 1)) - hex.center;
+  const vec3 ld = vec3(inv * vec4(direction, 0));
+  const bool z = hex.axis == HexCollider::Z;
+  const vec3 o{lo.x, z ? lo.y : lo.z, z ? lo.z : lo.y};  // (u, v, along the axis)
+  const vec3 d{ld.x, z ? ld.y : ld.z, z ? ld.z : ld.y};
+  if (hex.height <= 0) {  // a flat hexagon: where the ray crosses its plane
+    if (std::abs(d.z) < 1e-12f) return std::nullopt;
+    const float t = -o.z / d.z;
+    if (t < 0 || !hex.contains(o.x + d.x * t, o.y + d.y * t)) return std::nullopt;
+    return t;
+  }
+  // Clip the ray by the prism's eight faces, each n . p <= limit.
+  const float r = hex.radius, a = hex.apothem, h = hex.height / 2;
+  const struct {
+    vec3 n;
+    float limit;
+  } faces[] = {{{0, 0, 1}, h},           {{0, 0, -1}, h},          {{0, 1, 0}, a},
+               {{0, -1, 0}, a},          {{1 / r, 1 / (2 * a), 0}, 1}, {{1 / r, -1 / (2 * a), 0}, 1},
+               {{-1 / r, 1 / (2 * a), 0}, 1}, {{-1 / r, -1 / (2 * a), 0}, 1}};
+  float tmin = -1e30f, tmax = 1e30f;
+  for (const auto& f : faces) {
+    const float along = glm::dot(f.n, d), room = f.limit - glm::dot(f.n, o);
+    if (std::abs(along) < 1e-12f) {
+      if (room < 0) return std::nullopt;
+      continue;
+    }
+    const float t = room / along;
+    if (along > 0) tmax = std::min(tmax, t);
+    else tmin = std::max(tmin, t);
+    if (tmin > tmax) return std::nullopt;
+  }
+  if (tmax < 0) return std::nullopt;
+  return std::max(tmin, 0.0f);
+}
+
 std::optional<RaycastHit> raycast(Engine& engine, vec3 origin, vec3 direction, float maxDistance,
                                   unsigned layerMask) {
   const float len = glm::length(direction);
@@ -61,6 +132,12 @@ std::optional<RaycastHit> raycast(Engine& engine, vec3 origin, vec3 direction, f
       auto t = intersect(*box, origin, direction);
       if (t && *t <= maxDistance && (!best || *t < best->distance))
         best = RaycastHit{*t, origin + direction * *t, &obj, box};
+    }
+    for (auto* hex : obj.getComponents<HexCollider>()) {
+      if (!hex->enabled()) continue;
+      auto t = intersect(*hex, origin, direction);
+      if (t && *t <= maxDistance && (!best || *t < best->distance))
+        best = RaycastHit{*t, origin + direction * *t, &obj, hex};
     }
   });
   return best;

@@ -67,13 +67,30 @@ GameObject* UiEvents::hitWorld(vec2 screen) {
   const Ray ray = cam->screenPointToRay(screen, engine_.input().screenSize());
   // Only objects that take pointer events (or sit under one) can be clicked.
   std::optional<RaycastHit> best;
+  float bestOffCentre = 0;  // for hexagons met at the same distance
   engine_.root().visit([&](GameObject& o) {
     if (o.destroying() || !o.activeInHierarchy() || canvasOf(o)) return;
     if (!handlerOf(&o)) return;
     for (auto* box : o.getComponents<BoxCollider>()) {
-      if (!box->enabled()) continue;
+      if (!box->enabled() || !box->pointerTarget) continue;
       auto t = physics::intersect(*box, ray.origin, ray.direction);
-      if (t && (!best || *t < best->distance)) best = RaycastHit{*t, {}, &o, box};
+      if (t && (!best || *t < best->distance)) {
+        best = RaycastHit{*t, {}, &o, box};
+        bestOffCentre = 1e30f;
+      }
+    }
+    for (auto* hex : o.getComponents<HexCollider>()) {
+      if (!hex->enabled()) continue;
+      auto t = physics::intersect(*hex, ray.origin, ray.direction);
+      if (!t) continue;
+      // Neighbouring tiles' outlines overlap by a hair; there the nearer centre wins.
+      const vec3 at = ray.origin + ray.direction * *t;
+      const float off = glm::distance(at, vec3(hex->frame() * vec4(hex->center, 1)));
+      const bool tie = best && std::abs(*t - best->distance) <= 1e-3f * std::max(1.0f, *t);
+      if (!best || (tie ? off < bestOffCentre : *t < best->distance)) {
+        best = RaycastHit{*t, at, &o, hex};
+        bestOffCentre = off;
+      }
     }
   });
   return best ? best->object : nullptr;

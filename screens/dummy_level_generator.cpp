@@ -60,6 +60,7 @@ void DummyLevelGenerator::initLevel(int lv) {
     obj->setLocalPosition(cellPosition(i));
     // A still picture: its tiles must not turn when tapped.
     for (auto* box : obj->getComponentsInChildren<BoxCollider>(true)) box->setEnabled(false);
+    for (auto* hex : obj->getComponentsInChildren<HexCollider>(true)) hex->setEnabled(false);
     Soil* soil = obj->getComponent<Soil>();
     if (id == 1 && soil) {
       soil->setIsEnd(isEndSoil(lv, i));

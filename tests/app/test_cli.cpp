@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/play_scene.h"
 #include "app/script.h"
+#include "platform/json.h"
 
 using namespace rillmark;
 namespace fs = std::filesystem;
@@ -98,7 +100,7 @@ TEST(Scripts, CommandsLandOnTheirFrames) {
                                                 {K::KeyDown, 32}, {K::KeyUp, 33},      {K::Screenshot, 33},
                                                 {K::Quit, 37}};
   EXPECT_EQ(got, want);
-  const char* bad[] = {"click 10\n", "wait\n", "key nosuchkey\n", "fly 1 2\n", "frames -1\n"};
+  const char* bad[] = {"click 10\n", "wait\n", "key nosuchkey\n", "fly 1 2\n", "frames -1\n", "state\n"};
   for (const char* b : bad) EXPECT_FALSE(app::parseScript(b, error)) << b;
 }
 
@@ -133,6 +135,73 @@ TEST(EndToEnd, AScriptedClickTurnsTheDemoTileAndTheScreenshotsShowIt) {
   SDL_FreeSurface(cb);
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
+  fs::remove_all(dir);
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<int> ints(const json::Value* list) {
+  std::vector<int> out;
+  for (size_t k = 0; list && k < list->size(); ++k) out.push_back(json::parseInt32(list->at(k)->text()).value_or(-9));
+  return out;
+}
+
+float num(const json::Value* v) { return v ? std::stof(std::string(v->text())) : -1; }
+
+TEST(EndToEnd, StateFilesRecordTheScreenAndWhatATapDid) {
+  const fs::path dir = tempDir("state");
+  const vec2 tap = app::cellScreenPoint(12);
+  std::ofstream(dir / "run.txt") << "wait 0.5\nstate " << (dir / "before.json").string() << "\nclick " << tap.x
+                                 << " " << tap.y << "\nwait 1.5\nstate " << (dir / "after.json").string() << "\n";
+  RunResult r = runGame("--data-dir " + dir.string() + " --scene PlayScene --script " + (dir / "run.txt").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto before = json::parse(slurp(dir / "before.json"));
+  auto after = json::parse(slurp(dir / "after.json"));
+  ASSERT_TRUE(before && after) << slurp(dir / "before.json");
+  EXPECT_EQ(after->member("scene")->text(), "PlayScene");
+  EXPECT_EQ(after->member("banner")->text(), "Level 1");
+  EXPECT_EQ(after->member("coins")->text(), "0");
+  EXPECT_TRUE(after->member("moves")->isNull());  // level 1 has no limit
+  const json::Value* was = before->member("board")->member("cells");
+  const json::Value* now = after->member("board")->member("cells");
+  ASSERT_EQ(now->size(), 35u);
+  for (size_t i = 0; i < 35; ++i) {
+    const auto a = ints(was->at(i)->member("openings")), b = ints(now->at(i)->member("openings"));
+    if (i != 12) {
+      EXPECT_EQ(a, b) << "cell " << i << " turned";
+      continue;
+    }
+    // One turn: every opening one edge on, clockwise.
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(b[k], (a[k] + 1) % 6) << k;
+  }
+  const json::Value& cell = *now->at(12);
+  EXPECT_NEAR(num(cell.member("centre")->at(0)), tap.x, 0.5);
+  EXPECT_NEAR(num(cell.member("centre")->at(1)), tap.y, 0.5);
+  ASSERT_EQ(cell.member("corners")->size(), 6u);
+  EXPECT_EQ(now->at(0)->member("centre"), nullptr);  // hidden cells have no place on screen
+  fs::remove_all(dir);
+}
+
+TEST(EndToEnd, StateFilesNameTheSceneAndItsOpenPanel) {
+  const fs::path dir = tempDir("state-menu");
+  std::ofstream(dir / "prefs.json") << R"({"coins": {"i": 4200}, "intro": {"i": 1}})";
+  std::ofstream(dir / "run.txt") << "wait 0.5\nstate " << (dir / "menu.json").string()
+                                 << "\nclick 482 44\nwait 1\nstate " << (dir / "settings.json").string() << "\n";
+  RunResult r = runGame("--data-dir " + dir.string() + " --scene MenuScene --script " + (dir / "run.txt").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto menu = json::parse(slurp(dir / "menu.json"));
+  ASSERT_TRUE(menu) << slurp(dir / "menu.json");
+  EXPECT_EQ(menu->member("scene")->text(), "MenuScene");
+  EXPECT_EQ(menu->member("coins")->text(), "4200");
+  EXPECT_TRUE(menu->member("panel")->isNull());
+  EXPECT_EQ(menu->member("board"), nullptr);
+  auto settings = json::parse(slurp(dir / "settings.json"));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->member("panel")->text(), "setting_panel");
   fs::remove_all(dir);
 }
 

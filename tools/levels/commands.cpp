@@ -2,6 +2,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "core/board_state.h"
 #include "core/game_script.h"
 #include "core/level_check.h"
 #include "core/map_handler.h"
@@ -150,36 +151,7 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
 namespace {
 
-std::string cellJson(GameBoard& board, int i) {
-  Soil* s = board.harness().soil(i);
-  GameScript& g = board.game();
-  const json::Value* doc = level::document(board.slot());
-  const int tmpl = !isPlaceholder(i) && doc && cellUsable(*doc, i, tileTemplateCount()) ? g.getSoilID(board.slot(), i) : 0;
-  std::string marks = "[", openings = "[";
-  const size_t count = s ? s->collider_length.size() : 0;
-  for (size_t k = 0; k < count; ++k) {
-    GameObject* m = s->dirty ? s->dirty->find("dirty" + std::to_string(k + 1)) : nullptr;
-    marks += std::string(k ? ", " : "") + boolean(m && m->activeSelf());
-  }
-  if (s) {
-    const auto edges = board.openingEdges(i);
-    for (size_t k = 0; k < edges.size(); ++k) openings += (k ? ", " : "") + std::to_string(edges[k]);
-  }
-  auto* fan = s && s->fan ? s->fan->getComponent<RotationTween>() : nullptr;
-  std::string o = "{\"cell\": " + std::to_string(i) + ", \"template\": " + std::to_string(tmpl);
-  o += ", \"kind\": " + std::to_string(s ? s->soilID : -1);
-  o += std::string(", \"hidden\": ") + boolean(!s || !s->gameObject()->activeSelf());
-  o += std::string(", \"wet\": ") + boolean(s && s->hasWater);
-  o += std::string(", \"end\": ") + boolean(s && s->isEnd);
-  o += std::string(", \"pump\": ") + boolean(s && s->hasPolution);
-  o += std::string(", \"purifier\": ") + boolean(s && s->hasPurifier);
-  o += ", \"purifierID\": " + std::to_string(s ? s->purifierID : 0);
-  o += ", \"polutionID\": " + std::to_string(s ? s->polutionID : 0);
-  o += ", \"marks\": " + marks + "]";
-  o += std::string(", \"fan\": ") + boolean(fan && fan->isActiveAndEnabled());
-  o += ", \"openings\": " + openings + "]}";
-  return o;
-}
+std::string cellJson(GameBoard& board, int i) { return cellStateJson(board.game(), board.slot(), i); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tools/levels/game_board.h"
 
+#include "core/board_state.h"
 #include "core/game_script.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
@@ -21,24 +22,8 @@ void GameBoard::armTurnLimit(int turns) {
 }
 
 std::vector<int> GameBoard::openingEdges(int cell) const {
-  std::vector<int> out;
   Soil* s = harness_.soil(cell);
-  if (!s) return out;
-  const vec3 centre = s->gameObject()->position();
-  for (const BoxCollider* box : s->collider_length) {
-    const vec3 d = box->worldBounds().center() - centre;
-    // The edge whose outward direction in the board plane (edge 0 toward +z,
-    // clockwise seen from above) lies nearest the box.
-    int best = 0;
-    float bestDot = -1e30f;
-    for (int e = 0; e < 6; ++e) {
-      const vec2 dir = edgeDirection(e);
-      const float dot = d.x * dir.x + d.z * dir.y;
-      if (dot > bestDot) bestDot = dot, best = e;
-    }
-    out.push_back(best);
-  }
-  return out;
+  return s ? tileOpeningEdges(*s) : std::vector<int>{};
 }
 
 uint64_t GameBoard::wet() const {

@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -32,6 +33,11 @@ ScriptEvent ev(ScriptEvent::Kind kind, long frame, vec2 point = {0, 0}) {
 }
 }  // namespace
 
+// Bounds that keep every frame number small and every total exact: a script
+// spans at most an hour, a drag at most a minute, points stay near the screen.
+constexpr long kMaxFrames = 60L * 60 * 60;
+constexpr double kMaxWait = 3600, kMaxDrag = 60, kMaxCoordinate = 100000, kMaxScroll = 1000;
+
 std::optional<Script> parseScript(const std::string& text, std::string& error) {
   Script s;
   long cursor = 0;
@@ -49,15 +55,37 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       error = "script line " + std::to_string(lineNo) + ": " + why;
       return std::nullopt;
     };
+    // Whole tokens only: "5x" is not 5, and nothing out of range gets through.
+    auto realToken = [](const std::string& token, double lo, double hi, double& out) {
+      auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+      return ec == std::errc() && end == token.data() + token.size() && std::isfinite(out) && out >= lo && out <= hi;
+    };
+    auto real = [&](double lo, double hi, double& out) {
+      std::string token;
+      return in >> token && realToken(token, lo, hi, out);
+    };
+    auto whole = [&](long lo, long hi, long& out) {
+      std::string token;
+      if (!(in >> token)) return false;
+      auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+      return ec == std::errc() && end == token.data() + token.size() && out >= lo && out <= hi;
+    };
     float x = 0, y = 0;
-    auto point = [&]() { return bool(in >> x >> y); };
+    auto coordinate = [&](float& out) {
+      double v;
+      if (!real(-kMaxCoordinate, kMaxCoordinate, v)) return false;
+      out = float(v);
+      return true;
+    };
+    auto point = [&]() { return coordinate(x) && coordinate(y); };
+    const long before = cursor;
     if (cmd == "wait") {
       double sec;
-      if (!(in >> sec) || sec < 0) return fail("wait needs seconds");
+      if (!real(0, kMaxWait, sec)) return fail("wait needs seconds from 0 to " + std::to_string(long(kMaxWait)));
       cursor += std::lround(sec * 60);
     } else if (cmd == "frames") {
       long n;
-      if (!(in >> n) || n < 0) return fail("frames needs a count");
+      if (!whole(0, kMaxFrames, n)) return fail("frames needs a count from 0 to " + std::to_string(kMaxFrames));
       cursor += n;
     } else if (cmd == "click") {
       if (!point()) return fail("click needs X Y");
@@ -71,10 +99,13 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       if (cmd != "move") add(ev(cmd == "press" ? ScriptEvent::Press : ScriptEvent::Release, cursor, {x, y}));
       cursor += 1;
     } else if (cmd == "drag") {
-      float x2, y2, sec = 0.3f;
-      if (!point() || !(in >> x2 >> y2)) return fail("drag needs X1 Y1 X2 Y2 [S]");
-      in >> sec;
+      float x2, y2;
+      double sec = 0.3;
+      if (!point() || !coordinate(x2) || !coordinate(y2)) return fail("drag needs X1 Y1 X2 Y2 [S]");
+      if (std::string token; in >> token && !realToken(token, 0, kMaxDrag, sec))
+        return fail("drag takes at most " + std::to_string(long(kMaxDrag)) + " seconds");
       const long steps = std::max(1L, std::lround(sec * 60));
+      if (steps + 2 > kMaxFrames - cursor) return fail("the script runs longer than an hour");
       add(ev(ScriptEvent::Move, cursor, {x, y}));
       add(ev(ScriptEvent::Press, cursor, {x, y}));
       for (long i = 1; i <= steps; ++i) {
@@ -84,10 +115,10 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       add(ev(ScriptEvent::Release, cursor + steps + 1, {x2, y2}));
       cursor += steps + 2;
     } else if (cmd == "scroll") {
-      float n;
-      if (!(in >> n)) return fail("scroll needs an amount");
+      double n;
+      if (!real(-kMaxScroll, kMaxScroll, n)) return fail("scroll needs an amount from -1000 to 1000");
       ScriptEvent e = ev(ScriptEvent::Scroll, cursor);
-      e.amount = n;
+      e.amount = float(n);
       add(e);
       cursor += 1;
     } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
@@ -133,6 +164,9 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     } else {
       return fail("unknown command '" + cmd + "'");
     }
+    if (std::string extra; in >> extra) return fail("unexpected '" + extra + "' after " + cmd);
+    // Each step is at most an hour, so the sum never overflows before this.
+    if (cursor > kMaxFrames || cursor < before) return fail("the script runs longer than an hour");
   }
   std::stable_sort(s.events.begin(), s.events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

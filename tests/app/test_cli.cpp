@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,40 @@ TEST(Scripts, CommandsLandOnTheirFrames) {
   EXPECT_EQ(got, want);
   const char* bad[] = {"click 10\n", "wait\n", "key nosuchkey\n", "fly 1 2\n", "frames -1\n", "state\n"};
   for (const char* b : bad) EXPECT_FALSE(app::parseScript(b, error)) << b;
+}
+
+// Numbers from a script file are bounded, so no total can overflow or turn
+// negative, and no command can allocate without limit.
+TEST(Scripts, NumbersOutsideTheirRangesAreRefusedWithTheirLine) {
+  const char* bad[] = {
+      "wait 1e300\n", "wait nan\n", "wait inf\n", "wait 3600.1\n", "wait 5x\n",
+      "frames 9223372036854775807\n", "frames 216001\n", "frames 1.5\n", "frames 10 20\n",
+      "drag 1 2 1 2 3922337203685\n", "drag 1 2 1 2 -1\n", "drag 1 2 1 2 fast\n",
+      "click 1e30 5\n", "move 5 nan\n", "scroll 1e9\n", "click 1 2 3\n",
+      "wait 3600\nwait 0.02\n", "frames 216000\nclick 1 2\n",
+  };
+  std::string error;
+  for (const char* b : bad) {
+    const std::string text = std::string("# header\n") + b;
+    EXPECT_FALSE(app::parseScript(text, error)) << b;
+    const int lastLine = int(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(error.rfind("script line " + std::to_string(lastLine) + ": ", 0), 0u) << b << error;
+  }
+  // The limits themselves are fine, and every event lies inside the script.
+  for (const char* ok : {"wait 3600\nquit\n", "frames 215998\nclick 1 2\n", "drag 0 0 540 960 60\n",
+                         "scroll -1000\nmove -100000 100000\ntype a b\n"}) {
+    auto s = app::parseScript(ok, error);
+    ASSERT_TRUE(s) << ok << error;
+    EXPECT_LE(s->length, 216000);
+    for (const auto& e : s->events) EXPECT_TRUE(e.frame >= 0 && e.frame <= s->length) << ok;
+  }
+
+  const fs::path dir = tempDir("badscript");
+  std::ofstream(dir / "run.txt") << "click 1 2\nwait 1e300\n";
+  RunResult r = runGame("--headless --data-dir " + dir.string() + " --script " + (dir / "run.txt").string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.out.find("script line 2:"), std::string::npos) << r.out;
+  fs::remove_all(dir);
 }
 
 TEST(EndToEnd, AScriptedClickTurnsTheDemoTileAndTheScreenshotsShowIt) {

@@ -125,10 +125,7 @@ void buildCamera(Engine& engine, Built& built) {
 void buildGardenScene(Engine& engine) {
   // The garden's tiles count their turns like a level's; a lost or move-limited
   // level played before must not lock them.
-  GameScript::isGameOver = false;
-  GameScript::isComplete = false;
-  GameScript::hasRotateCount = false;
-  GameScript::rotateCount = 0;
+  GameScript::resetLevelState();
   Built built;
   built.lake = std::make_shared<Material>();
   built.lake->color = Color{1, 1, 1, 1};

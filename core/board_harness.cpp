@@ -35,8 +35,7 @@ void BoardHarness::build(int level) {
   board_ = engine_.createObject("board");
   controller_ = engine_.createObject("controller");
   GameScript::selectedLevel = level;
-  GameScript::hasRotateCount = false;
-  GameScript::rotateCount = 0;
+  GameScript::resetLevelState();
   game_ = controller_->addComponent<GameScript>();
   for (size_t i = 0; i < templates_->childCount(); ++i) game_->soilTemplates.push_back(templates_->child(i));
   game_->parentObject = board_;

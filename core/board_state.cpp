@@ -39,8 +39,7 @@ std::string cellStateJson(const GameScript& g, int level, int i, const std::stri
   std::string marks = "[", openings = "[";
   const size_t count = s ? s->collider_length.size() : 0;
   for (size_t k = 0; k < count; ++k) {
-    GameObject* m = s->dirty ? s->dirty->find("dirty" + std::to_string(k + 1)) : nullptr;
-    marks += std::string(k ? ", " : "") + boolean(m && m->activeSelf());
+    marks += std::string(k ? ", " : "") + boolean(s->dirtyArm(int(k) + 1));
   }
   if (s) {
     const auto edges = tileOpeningEdges(*s);

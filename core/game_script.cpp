@@ -19,6 +19,26 @@ bool GameScript::hasTimeRequire = false;
 int GameScript::rotateCount = 0;
 int GameScript::timeRequire = 0;
 
+void GameScript::resetLevelState() {
+  isGameOver = false;
+  isComplete = false;
+  hasRotateCount = false;
+  hasTimeRequire = false;
+  rotateCount = 0;
+  timeRequire = 0;
+}
+
+bool GameScript::countTurn() {
+  if (isGameOver) return false;
+  if (hasRotateCount) {
+    if (rotateCount <= 0) return false;
+    --rotateCount;
+  } else if (rotateCount > 0) {
+    --rotateCount;  // a limit left from before still runs down
+  }
+  return true;
+}
+
 namespace {
 const char* kPurifierSprites[] = {"purifier-black", "purifier-red", "purifier-yellow", "purifier-green",
                                   "purifier-water"};
@@ -54,8 +74,7 @@ Soil* GameScript::soilAt(int i) const {
 
 void GameScript::initLevel(int lv) {
   isFinish = false;
-  isGameOver = false;
-  isComplete = false;
+  resetLevelState();
   soilList.clear();
   const json::Value* doc = level::document(lv);
   const int templates = int(soilTemplates.size());
@@ -84,6 +103,10 @@ void GameScript::initLevel(int lv) {
     obj->setParent(parentObject, true);
     obj->setLocalPosition(cellPosition(i));
     Soil* soil = obj->getComponent<Soil>();
+    soil->onTurnFinished = [this](Soil&) {
+      what_if();
+      afterCountedTurn();
+    };
     if (id == 1) {
       const bool end = isEndSoil(lv, i);
       soil->setIsEnd(end);

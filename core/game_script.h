@@ -30,6 +30,11 @@ class GameScript : public Behaviour<GameScript> {
   static bool hasTimeRequire;
   static int rotateCount;
   static int timeRequire;
+  // Clears what a level leaves behind: lost, finished, and its limits.
+  static void resetLevelState();
+  // A finished turn counts unless the level is lost or its move limit is used
+  // up; a counted turn uses one move. False: the turn changes nothing.
+  static bool countTurn();
 
   // Board (set with the scene).
   std::vector<GameObject*> soilTemplates;

@@ -26,18 +26,7 @@ const char* dirtSprite(int id) {
   }
 }
 
-GameObject* mark(Soil& s, int opening) {
-  return s.dirty ? s.dirty->find("dirty" + std::to_string(opening)) : nullptr;
-}
-
-bool markShown(Soil& s, int opening) {
-  GameObject* m = mark(s, opening);
-  return m && m->activeSelf();
-}
-
-void showAllMarks(Soil& s, bool on) {
-  for (size_t i = 0; s.dirty && i < s.dirty->childCount(); ++i) s.dirty->child(i)->setActive(on);
-}
+uint8_t arm(int opening) { return opening >= 1 ? uint8_t(1u << (opening - 1)) : 0; }
 
 }  // namespace
 
@@ -50,19 +39,14 @@ void GameScript::setPolutionColor(GameObject* soilObj, int lv, int i) {
 
 void GameScript::transferPollution(Soil& S, int a, Soil& N, int b) {
   // P1: water entering a pump stays clean in its entry arm only.
-  if (N.hasPolution && N.dirty) {
-    showAllMarks(N, true);
-    if (GameObject* m = mark(N, b)) m->setActive(false);
-  }
+  if (N.hasPolution) N.setDirtyArms(N.allArms() & ~arm(b));
   // P2: dirty water leaving through a dirty arm carries its colour.
-  if (S.polutionID != 0 && markShown(S, a)) N.setPolutionID(S.polutionID);
+  if (S.polutionID != 0 && S.dirtyArm(a)) N.setPolutionID(S.polutionID);
   // P3: a matching purifier (or a water purifier) shows dirt in its entry arm only.
-  if (((N.hasPurifier && N.purifierID == S.polutionID) || (N.purifierID == 5 && S.polutionID != 0)) && N.dirty) {
-    showAllMarks(N, false);
-    if (GameObject* m = mark(N, b)) m->setActive(true);
-  }
+  if ((N.hasPurifier && N.purifierID == S.polutionID) || (N.purifierID == 5 && S.polutionID != 0))
+    N.setDirtyArms(arm(b));
   // P4: a purifier's clean arm gives clean water.
-  if (S.hasPurifier && !markShown(S, a)) N.setPolutionID(0);
+  if (S.hasPurifier && !S.dirtyArm(a)) N.setPolutionID(0);
 }
 
 void GameScript::resetDirty(int i) {
@@ -70,8 +54,8 @@ void GameScript::resetDirty(int i) {
   if (!s || s->polutionID < 1) return;
   if (!s->hasPolution) {
     s->setPolutionID(0);
-  } else if (s->dirty) {
-    showAllMarks(*s, false);
+  } else {
+    s->setDirtyArms(0);
   }
 }
 

@@ -48,11 +48,17 @@ std::vector<BoxCollider*> Soil::openings() const {
   return collisionCheck ? collisionCheck->getComponents<BoxCollider>() : std::vector<BoxCollider*>{};
 }
 
-bool Soil::anyDirtShown() const {
-  if (!dirty) return false;
-  for (size_t i = 0; i < dirty->childCount(); ++i)
-    if (dirty->child(i)->activeSelf()) return true;
-  return false;
+uint8_t Soil::allArms() const { return dirty ? uint8_t((1u << dirty->childCount()) - 1) : 0; }
+
+void Soil::setDirtyArms(uint8_t arms) {
+  dirtyArms = arms & allArms();
+  for (size_t i = 0; dirty && i < dirty->childCount(); ++i) dirty->child(i)->setActive(dirtyArms >> i & 1);
+}
+
+void Soil::setDirtyArm(int opening, bool on) {
+  if (opening < 1) return;
+  const uint8_t b = uint8_t(1u << (opening - 1));
+  setDirtyArms(on ? dirtyArms | b : dirtyArms & ~b);
 }
 
 void Soil::onEnable() {
@@ -104,11 +110,11 @@ void Soil::setHasWater(bool value) {
     }
     if (hasPolution) {
       showExtras(false);
-      if (!anyDirtShown()) stopRotatePolution();
+      if (!dirtyArms) stopRotatePolution();
     }
     if (hasPurifier) {
       showExtras(false);
-      if (!anyDirtShown()) stopRotatePurifier();
+      if (!dirtyArms) stopRotatePurifier();
     }
   }
 }
@@ -135,12 +141,10 @@ void Soil::setPolutionID(int value) {
       setActive(sproutImg->find("dry"), true);
       setActive(sproutImg->find("fresh"), false);
     }
-    if (dirty && !hasPolution)
-      for (size_t i = 0; i < dirty->childCount(); ++i) dirty->child(i)->setActive(true);
+    if (!hasPolution) setDirtyArms(allArms());
     return;
   }
-  if (dirty)
-    for (size_t i = 0; i < dirty->childCount(); ++i) dirty->child(i)->setActive(false);
+  setDirtyArms(0);
 }
 
 // ---- Spinners: a looping rotation tween on the spinner picture.
@@ -217,18 +221,9 @@ Task Soil::RotateOverTime(float angle, float seconds) {
 void Soil::OnRotationComplete() {
   gameObject()->setEulerAngles(targetRotation);
   if (soilID == kFountainKind && !isEnd) return;
-  if (GameScript::isGameOver) return;
-  if (GameScript::hasRotateCount) {
-    if (GameScript::rotateCount <= 0) return;
-    --GameScript::rotateCount;
-  } else if (GameScript::rotateCount > 0) {
-    --GameScript::rotateCount;
-  }
+  if (!GameScript::countTurn()) return;
   isRotating = false;
-  if (GameScript::instance) {
-    GameScript::instance->what_if();
-    GameScript::instance->afterCountedTurn();
-  }
+  if (onTurnFinished) onTurnFinished(*this);
 }
 
 }  // namespace rillmark

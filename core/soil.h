@@ -1,6 +1,9 @@
 #pragma once
 // One board tile: its game state, the pictures that show it, and the tap that
 // turns it. State changes only through the setters, which update the pictures.
+#include <cstdint>
+#include <functional>
+
 #include "platform/object.h"
 
 namespace rillmark {
@@ -22,6 +25,10 @@ class Soil : public Behaviour<Soil> {
   float duration = 1;
   bool isRotating = false;
   vec3 targetRotation{0, 0, 0};
+  // Arms that show dirt: bit k-1 for opening k.
+  uint8_t dirtyArms = 0;
+  // Set by the board that builds the tile: runs after every counted turn.
+  std::function<void(Soil&)> onTurnFinished;
 
   // Pictures and parts, set on the template.
   GameObject* hasWaterImg = nullptr;
@@ -48,6 +55,11 @@ class Soil : public Behaviour<Soil> {
   void setPolutionID(int value);
   void setSoilID(int value) { soilID = value; }
   void setPurifierID(int value) { purifierID = value; }
+  void setDirtyArms(uint8_t arms);
+  void setDirtyArm(int opening, bool on);
+  bool dirtyArm(int opening) const { return opening >= 1 && (dirtyArms >> (opening - 1) & 1); }
+  // Every arm the tile has a dirt mark for.
+  uint8_t allArms() const;
   bool HasWater() const { return hasWater; }
   bool IsEnd() const { return isEnd; }
   int SoilID() const { return soilID; }
@@ -68,7 +80,6 @@ class Soil : public Behaviour<Soil> {
 
   // The opening boxes, in their order on the opening-check object.
   std::vector<BoxCollider*> openings() const;
-  bool anyDirtShown() const;
 
   void onEnable() override;
   void start() override;

@@ -44,13 +44,7 @@ Task HexaMover::RotateOverTime(float angle, float length) {
 
 void HexaMover::OnRotationComplete() {
   if (!turnable()) return;
-  if (GameScript::isGameOver) return;
-  if (GameScript::hasRotateCount) {
-    if (GameScript::rotateCount <= 0) return;
-    --GameScript::rotateCount;
-  } else if (GameScript::rotateCount > 0) {
-    --GameScript::rotateCount;
-  }
+  if (!GameScript::countTurn()) return;
   ++rotated;
   isRotating = false;
 }

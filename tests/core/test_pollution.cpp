@@ -18,7 +18,10 @@ std::map<int, Cell> column(const std::vector<Cell>& below) {
 
 std::vector<bool> marks(Soil& s) {
   std::vector<bool> out;
-  for (size_t i = 0; i < s.dirty->childCount(); ++i) out.push_back(s.dirty->child(i)->activeSelf());
+  for (size_t i = 0; i < s.dirty->childCount(); ++i) {
+    out.push_back(s.dirty->child(i)->activeSelf());
+    EXPECT_EQ(s.dirtyArm(int(i) + 1), out.back()) << "arm " << i + 1 << ": state and picture differ";
+  }
   return out;
 }
 
@@ -121,7 +124,7 @@ TEST(Pollution, PurifierAndPumpSpinOnlyWhileTheyWork) {
   Soil& p = b.at(10);
   p.setHasWater(false);
   EXPECT_TRUE(spinning(p.purifier));  // its entry mark still shows
-  p.dirty->child(0)->setActive(false);
+  p.setDirtyArm(1, false);
   p.setHasWater(false);
   EXPECT_FALSE(spinning(p.purifier));
   p.setHasWater(true);

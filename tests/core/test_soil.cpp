@@ -52,12 +52,21 @@ TEST(Tap, MoveLimitAndLostLevelLockTheTile) {
   Board b(smallLevel());
   GameScript::hasRotateCount = true;
   GameScript::rotateCount = 1;
+  int reported = 0;
+  auto board = b.at(20).onTurnFinished;
+  ASSERT_TRUE(board);  // set by the board that built the tile
+  b.at(20).onTurnFinished = [&](Soil& s) {
+    ++reported;
+    board(s);
+  };
   b.harness.tap(20);
   EXPECT_EQ(GameScript::rotateCount, 0);
   EXPECT_FALSE(b.at(20).isRotating);
+  EXPECT_EQ(reported, 1);
   b.harness.tap(20);  // no moves left: the turn ends uncounted and the tile stays locked
   EXPECT_TRUE(b.at(20).isRotating);
   EXPECT_EQ(GameScript::rotateCount, 0);
+  EXPECT_EQ(reported, 1);
   GameScript::hasRotateCount = false;
 
   GameScript::isGameOver = true;

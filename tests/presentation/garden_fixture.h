@@ -27,9 +27,7 @@ class GardenTest : public ::testing::Test {
   std::shared_ptr<Material> lake;
 
   void SetUp() override {
-    GameScript::isGameOver = false;
-    GameScript::hasRotateCount = false;
-    GameScript::rotateCount = 0;
+    GameScript::resetLevelState();
     HexaMover::rotated = 0;
     engine.scenes().add("GardenScene", 6, [](Engine& e) { app::buildGardenScene(e); });
     engine.scenes().add("MenuScene", 2, [](Engine& e) { e.createObject("menu"); });

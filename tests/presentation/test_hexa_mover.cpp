@@ -29,9 +29,7 @@ struct Table : ::testing::Test {
   InputDriver input{engine};
 
   void SetUp() override {
-    GameScript::isGameOver = false;
-    GameScript::hasRotateCount = false;
-    GameScript::rotateCount = 0;
+    GameScript::resetLevelState();
     HexaMover::rotated = 0;
     GameObject* cam = engine.createObject("camera");
     cam->setLocalPosition({0, 20, 0});
@@ -40,9 +38,7 @@ struct Table : ::testing::Test {
     c->orthographic = false;
   }
   void TearDown() override {
-    GameScript::isGameOver = false;
-    GameScript::hasRotateCount = false;
-    GameScript::rotateCount = 0;
+    GameScript::resetLevelState();
   }
 
   HexaMover* tile(vec3 at, int soilID, bool isEnd = false) {

@@ -65,8 +65,7 @@ std::optional<Drawer::Frame> Drawer::draw(const LevelSource& source, const Taps*
   // The tool never opens a store, so these stay in memory.
   Prefs::setInt("Levels", slot);
   Prefs::setInt("tutorial", 1);
-  GameScript::hasRotateCount = false;
-  GameScript::rotateCount = 0;
+  GameScript::resetLevelState();
   engine.runFor(0.3);  // the build and the first evaluation
   // The board is what the tool shows: notices and tutorials are put away, as the
   // player's OK would, but without starting a countdown.

@@ -84,7 +84,8 @@ void switchRow(GameObject* panel, const char* name, const char* icon, const char
 GameObject* buildSettingsPanel(GameObject* canvas, MenuScript* menu) {
   GameObject* panelObj = ui::group(canvas, "setting_panel", {0, 0}, false);
   ui::dimmer(panelObj, 0.6f);
-  image(panelObj, "panel", "panel-medium", {0, -10}, {460, 420}, true);
+  // Taller than its picture's own size, downward only, for the quick turns row.
+  image(panelObj, "panel", "panel-medium", {0, -60}, {460, 520}, true);
   image(panelObj, "ribbon", "ribbon", {0, 190}, {400, 110});
   label(panelObj, "title", "Settings", {0, 198}, 36, {360, 60});
   auto* s = panelObj->addComponent<Setting>();
@@ -94,6 +95,8 @@ GameObject* buildSettingsPanel(GameObject* canvas, MenuScript* menu) {
             clicked(menu, [s] { s->ToggleMusic(); }));
   switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -130, s->vibrate_on, s->vibrate_of,
             clicked(menu, [s] { s->ToggleVibrate(); }));
+  switchRow(panelObj, "quickTurns", "icon-replay", "Quick turns", -230, s->quick_on, s->quick_of,
+            clicked(menu, [s] { s->ToggleQuickTurns(); }));
   iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 170}, 72,
              clicked(menu, [menu] { menu->setting_panel_of(); }));
   menu->setting_ins = s;

@@ -1,5 +1,6 @@
 #include "app/play_scene.h"
 
+#include "app/play_controls.h"
 #include "app/ui_kit.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
@@ -70,13 +71,22 @@ class StarChime : public Behaviour<StarChime> {
 };
 
 void buildCompletionPanel(GameObject* canvas, GameScript* g) {
-  GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, 620}, "Level complete!");
+  GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, 660}, "Level complete!");
   g->dialogComplete = d;
-  label(d, "level", "1 - 1", {0, 232}, 30, {300, 50}, ui::kInk, {0, 0, 0, 0});
+  // The panel grows upward only, for the records line; the controls below keep their places.
+  constexpr float kLift = 50;
+  for (const char* part : {"panel", "ribbon", "title"})
+    if (GameObject* o = d->find(part)) o->setLocalPosition(o->localPosition() + vec3(0, kLift / 2, 0));
+  label(d, "level", "1 - 1", {0, 232 + kLift}, 30, {300, 50}, ui::kInk, {0, 0, 0, 0});
+  g->recordsText = label(d, "records", "", {0, 40}, 20, {420, 48}, ui::kInk, {0, 0, 0, 0});
+  g->newRecordMark =
+      label(d, "newRecord", "New record!", {148, 232 + kLift}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
+          ->gameObject();
+  g->newRecordMark->setActive(false);
   auto* chimes = d->addComponent<AudioSource>();
   for (int i = 0; i < 3; ++i) {
-    Image* star = image(d, "star" + std::to_string(i), "star-full", {-120.0f + 120.0f * float(i), i == 1 ? 160.0f : 140.0f},
-                        {100, 100});
+    Image* star = image(d, "star" + std::to_string(i), "star-full",
+                        {-120.0f + 120.0f * float(i), (i == 1 ? 160.0f : 140.0f) + kLift - 4}, {100, 100});
     GameObject* s = star->gameObject();
     auto* pop = s->addComponent<UIScaleAnimation>();
     pop->popupTarget = s;
@@ -87,7 +97,7 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   }
 
   // The coin display the reward flies to.
-  GameObject* wallet = ui::group(d, "Credentials", {0, 62});
+  GameObject* wallet = ui::group(d, "Credentials", {0, 62 + kLift - 2});
   image(wallet, "plate", "coin-plate", {0, 0}, {220, 70});
   Image* walletCoin = image(wallet, "coin", "coin", {-78, 0}, {54, 54});
   auto* creds = wallet->addComponent<Credentials>();
@@ -271,6 +281,11 @@ void buildPlayScene(Engine& engine) {
     if (std::string(s.name) == "sound") g->buttonSound = b.object;
   }
   play->addComponent<ui::EnableHook>()->onEnabled = [g] { g->checkSoundState(); };
+
+  // Undo beside the banner, out of the tutorial panel's way.
+  auto undo = iconButton(canvas, "undo", "btn-round-green", "icon-undo", {-222, 428}, 72, clicked(g, [g] { g->undoTurn(); }));
+  g->gameplay_btns.push_back(undo.button);
+  engine.createObject("PlayControls")->addComponent<PlayControls>()->game = g;
 
   GameObject* tutorial = ui::group(canvas, "tutorial_panel", {0, -400}, false);
   g->tutorial_panel = tutorial;

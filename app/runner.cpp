@@ -16,8 +16,10 @@ std::atomic<bool> quitFlag{false};
 void apply(const ScriptEvent& e, Input& in, Backend& backend, bool& quit) {
   switch (e.kind) {
     case ScriptEvent::Move: in.moveMouse(e.point); break;
-    case ScriptEvent::Press: in.setMouseButton(0, true); break;
-    case ScriptEvent::Release: in.setMouseButton(0, false); break;
+    case ScriptEvent::Press: in.setMouseButton(e.button, true); break;
+    case ScriptEvent::Release: in.setMouseButton(e.button, false); break;
+    case ScriptEvent::TouchDown: in.touchDown(0, e.point, double(e.frame) / 60); break;
+    case ScriptEvent::TouchUp: in.touchUp(0, e.point, double(e.frame) / 60); break;
     case ScriptEvent::Scroll: in.addScroll(e.amount); break;
     case ScriptEvent::KeyDown: in.setKey(e.key, true); break;
     case ScriptEvent::KeyUp: in.setKey(e.key, false); break;

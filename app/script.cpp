@@ -27,10 +27,13 @@ std::optional<KeyCode> keyByName(const std::string& raw) {
 }
 
 namespace {
-ScriptEvent ev(ScriptEvent::Kind kind, long frame, vec2 point = {0, 0}) {
-  ScriptEvent e{kind, frame, point, 0, KeyCode::None, {}};
+ScriptEvent ev(ScriptEvent::Kind kind, long frame, vec2 point = {0, 0}, int button = 0) {
+  ScriptEvent e{kind, frame, point, 0, KeyCode::None, {}, button};
   return e;
 }
+
+// How long a scripted long press rests: past the game's 0.4 s, as a player's would.
+constexpr long kLongPressFrames = 30;
 }  // namespace
 
 // Bounds that keep every frame number small and every total exact: a script
@@ -93,6 +96,22 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       add(ev(ScriptEvent::Press, cursor, {x, y}));
       add(ev(ScriptEvent::Release, cursor + 1, {x, y}));
       cursor += 2;
+    } else if (cmd == "rclick" || cmd == "mclick") {
+      if (!point()) return fail(cmd + " needs X Y");
+      const int button = cmd == "rclick" ? 1 : 2;
+      add(ev(ScriptEvent::Move, cursor, {x, y}));
+      add(ev(ScriptEvent::Press, cursor, {x, y}, button));
+      add(ev(ScriptEvent::Release, cursor + 1, {x, y}, button));
+      cursor += 2;
+    } else if (cmd == "longpress") {
+      // A finger, with the primary-button events a desktop makes of it.
+      if (!point()) return fail("longpress needs X Y");
+      add(ev(ScriptEvent::Move, cursor, {x, y}));
+      add(ev(ScriptEvent::TouchDown, cursor, {x, y}));
+      add(ev(ScriptEvent::Press, cursor, {x, y}));
+      add(ev(ScriptEvent::TouchUp, cursor + kLongPressFrames, {x, y}));
+      add(ev(ScriptEvent::Release, cursor + kLongPressFrames, {x, y}));
+      cursor += kLongPressFrames + 1;
     } else if (cmd == "press" || cmd == "release" || cmd == "move") {
       if (!point()) return fail(cmd + " needs X Y");
       add(ev(ScriptEvent::Move, cursor, {x, y}));

@@ -1,6 +1,7 @@
 #pragma once
 // Timed input for scripted runs: each line is a command at a frame of the run.
-//   wait S | frames N | click X Y | press X Y | release X Y | move X Y
+//   wait S | frames N | click X Y | rclick X Y | mclick X Y | longpress X Y
+//   press X Y | release X Y | move X Y
 //   drag X1 Y1 X2 Y2 S | scroll N | key NAME | keydown NAME | keyup NAME
 //   type TEXT | screenshot FILE | state FILE | quit
 // Points are logical screen pixels (540 x 960, origin top left). Scripted runs
@@ -14,12 +15,13 @@
 namespace rillmark::app {
 
 struct ScriptEvent {
-  enum Kind { Press, Release, Move, Scroll, KeyDown, KeyUp, Type, Screenshot, State, Quit } kind;
+  enum Kind { Press, Release, Move, Scroll, KeyDown, KeyUp, Type, Screenshot, State, Quit, TouchDown, TouchUp } kind;
   long frame;
   vec2 point{0, 0};
   float amount = 0;
   KeyCode key = KeyCode::None;
   std::string text;
+  int button = 0;  // mouse button of a press or release
 };
 
 struct Script {

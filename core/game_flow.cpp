@@ -60,6 +60,8 @@ void GameScript::remap(const RefMap& m) {
   m(multiple_coins_obj);
   m(next_btn);
   m(shareNotice);
+  m(recordsText);
+  m(newRecordMark);
 }
 
 void GameScript::start() {
@@ -121,6 +123,7 @@ void GameScript::completeGame() {
   playWinSound();
   Prefs::setInt("level" + std::to_string(LevelScript::sectionID) + "_" + std::to_string(selectedLevel + 1), 1);
   Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
+  saveRecords();
   Prefs::save();
   if (last_ob) last_ob->setActive(false);
   for (GameObject* t : soils_) {

@@ -76,6 +76,9 @@ void GameScript::initLevel(int lv) {
   isFinish = false;
   resetLevelState();
   soilList.clear();
+  turnHistory.clear();
+  tapsMade = 0;
+  startTime_ = engine().time();
   const json::Value* doc = level::document(lv);
   const int templates = int(soilTemplates.size());
   if (!doc) {
@@ -103,7 +106,8 @@ void GameScript::initLevel(int lv) {
     obj->setParent(parentObject, true);
     obj->setLocalPosition(cellPosition(i));
     Soil* soil = obj->getComponent<Soil>();
-    soil->onTurnFinished = [this](Soil&) {
+    soil->onTurnFinished = [this, i](Soil& s) {
+      turnCounted(i, s.turnAngle(), s.undoing());
       what_if();
       afterCountedTurn();
     };

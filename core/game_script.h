@@ -167,7 +167,34 @@ class GameScript : public Behaviour<GameScript> {
 
   Soil* soilAt(int i) const;
 
+  // ---- Player aids: undo, records. Nothing here changes a rule of play.
+  struct CountedTurn {
+    int cell;
+    float angle;
+  };
+  // Counted turns of this level that undo can take back, oldest first.
+  std::vector<CountedTurn> turnHistory;
+  // Counted turns of this play, undos included.
+  int tapsMade = 0;
+  // Seconds of play when the level was completed.
+  double playSeconds = 0;
+  struct Records {
+    int taps = 0, bestTaps = 0;
+    int tenths = 0, bestTenths = 0;  // times in tenths of a second
+    bool newTaps = false, newTime = false;
+  };
+  Records records;
+  Label* recordsText = nullptr;  // on the completion panel
+  GameObject* newRecordMark = nullptr;
+
+  void turnCounted(int cell, float angle, bool undo);
+  // Takes back the last counted turn; false when there is none or it cannot run now.
+  bool undoTurn();
+  void saveRecords();
+  static std::string recordKey(const char* what, int section, int level);
+
  private:
+  double startTime_ = 0;
   void sweep();
   void beginEvaluation();
   const std::vector<Bounds>& openingBounds(int i);

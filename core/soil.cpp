@@ -4,7 +4,9 @@
 #include "core/grid.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/prefs.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "presentation/fill_water.h"
@@ -15,6 +17,11 @@ namespace {
 void setActive(GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
+
+bool held(const Input& in, KeyCode a, KeyCode b) { return in.getKey(a) || in.getKey(b); }
+
+// Off by default: a turning tile then ignores taps, as it always has.
+bool quickTurns() { return Prefs::getInt(Soil::QuickTurnsKey, 0) == 1; }
 
 GameObject* childOf(GameObject* o, size_t i) { return o ? o->child(i) : nullptr; }
 
@@ -42,6 +49,7 @@ void Soil::remap(const RefMap& m) {
   m(fountain_end);
   m(G_rays);
   m(hexa_props);
+  m(pinImg);
 }
 
 std::vector<BoxCollider*> Soil::openings() const {
@@ -181,8 +189,37 @@ void Soil::stopRotateFan() { stopSpinner(fan, false); }
 // ---- The tap.
 
 void Soil::onPointerClick(const PointerEvent&) {
+  if (swallowClick_) {
+    swallowClick_ = false;
+    return;
+  }
+  const Input& in = engine().input();
+  if (held(in, KeyCode::LeftControl, KeyCode::RightControl)) {
+    setPinned(!pinned);
+    return;
+  }
+  tapTurn(held(in, KeyCode::LeftShift, KeyCode::RightShift));
+}
+
+void Soil::tapTurn(bool back) {
+  if (pinned) return;
   if (isEnd || soilID != kFountainKind) highlight_on();
-  rotate();
+  if (back) {
+    rotateBack();
+  } else {
+    rotate();
+  }
+}
+
+void Soil::longPress() {
+  swallowClick_ = true;
+  tapTurn(true);
+}
+
+void Soil::setPinned(bool value) {
+  if (value && (GameScript::isComplete || GameScript::isGameOver || !(isEnd || soilID != kFountainKind))) return;
+  pinned = value;
+  setActive(pinImg, value);
 }
 
 void Soil::highlight_on() {
@@ -195,10 +232,18 @@ void Soil::highlight_off() {
   if (GameScript::instance && GameScript::instance->last_ob) GameScript::instance->last_ob->setActive(false);
 }
 
-void Soil::rotate() {
+void Soil::rotate() { turn(rotationAngle); }
+void Soil::rotateBack() { turn(-rotationAngle); }
+
+void Soil::turn(float angle) {
+  if (isRotating && !GameScript::isComplete && quickTurns() && finishTurnNow()) {
+    // The turn just landed may have finished the level: nothing more to turn.
+    if (GameScript::instance && GameScript::instance->isFinish) return;
+  }
   if (!isRotating && !GameScript::isComplete) {
     if (isEnd || soilID != kFountainKind) {
-      startTask(RotateOverTime(rotationAngle, duration));
+      undoing_ = false;
+      startTask(RotateOverTime(angle, duration));
     } else {
       return;  // a fountain that gives water cannot turn
     }
@@ -206,8 +251,27 @@ void Soil::rotate() {
   if (GameScript::instance) GameScript::instance->clicked_hexa();
 }
 
+bool Soil::finishTurnNow() {
+  auto& tweens = engine().tweens();
+  // A tile locked by a lost level or spent moves has no turn running to finish.
+  if (!tweens.isTweening(gameObject(), TweenProperty::Rotation)) return false;
+  tweens.killAll(gameObject());
+  OnRotationComplete();
+  return true;
+}
+
+bool Soil::startUndo(float angle) {
+  if (GameScript::isComplete || GameScript::isGameOver || !(isEnd || soilID != kFountainKind)) return false;
+  if (isRotating && quickTurns()) finishTurnNow();
+  if (isRotating) return false;
+  undoing_ = true;
+  startTask(RotateOverTime(angle, duration));
+  return true;
+}
+
 Task Soil::RotateOverTime(float angle, float seconds) {
   GameObject* o = gameObject();
+  turnAngle_ = angle;
   targetRotation = o->eulerAngles();
   targetRotation.z += angle;
   engine().tweens().turnLocalAxis(o, {0, 0, 1}, angle, seconds, ease::spring).onComplete([this] {

@@ -13,6 +13,9 @@ class RotationTween;
 
 class Soil : public Behaviour<Soil> {
  public:
+  // Stored switch: a tap on a turning tile lands that turn at once and starts the next.
+  static constexpr const char* QuickTurnsKey = "QuickTurns";
+
   // State.
   bool hasWater = false;
   bool isEnd = false;
@@ -29,6 +32,8 @@ class Soil : public Behaviour<Soil> {
   uint8_t dirtyArms = 0;
   // Set by the board that builds the tile: runs after every counted turn.
   std::function<void(Soil&)> onTurnFinished;
+  // Settled by the player: taps leave the tile alone until it is unpinned.
+  bool pinned = false;
 
   // Pictures and parts, set on the template.
   GameObject* hasWaterImg = nullptr;
@@ -46,6 +51,7 @@ class Soil : public Behaviour<Soil> {
   GameObject* fountain_end = nullptr;
   GameObject* G_rays = nullptr;
   GameObject* hexa_props = nullptr;
+  GameObject* pinImg = nullptr;
 
   // Property setters and getters.
   void setHasWater(bool value);
@@ -68,6 +74,20 @@ class Soil : public Behaviour<Soil> {
   void highlight_on();
   void highlight_off();
   void rotate();
+  // The other way round (+60 degrees): secondary button, Shift+click, long press.
+  void rotateBack();
+  // A long press turns the tile back at once; the release that follows is no tap.
+  void longPress();
+  // A player's tap from any control: honours the pin, shows the highlight, turns.
+  void tapTurn(bool back);
+  void endLongPress() { swallowClick_ = false; }
+  void setPinned(bool value);
+  // Starts the reverse of a counted turn; false when the tile cannot take it now.
+  bool startUndo(float angle);
+  // Angle of the turn under way (or the last one).
+  float turnAngle() const { return turnAngle_; }
+  // Whether that turn takes back an earlier one.
+  bool undoing() const { return undoing_; }
   Task RotateOverTime(float angle, float seconds);
   void OnRotationComplete();
 
@@ -88,7 +108,12 @@ class Soil : public Behaviour<Soil> {
   void remap(const RefMap& m) override;
 
  private:
+  void turn(float angle);
+  bool finishTurnNow();
   void showExtras(bool wet);
+  float turnAngle_ = 0;
+  bool undoing_ = false;
+  bool swallowClick_ = false;
   void startSpinner(GameObject* obj, bool needShown);
   void stopSpinner(GameObject* obj, bool needShown);
 };

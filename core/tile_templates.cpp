@@ -153,6 +153,7 @@ GameObject* buildTile(GameObject* holder, const TileTemplateInfo& t) {
   }
   soil->hexa_props = picture(root, "hexa_props", "hexa-props", kFrame, Props, false);
   soil->G_rays = picture(root, "rays", "highlight-rays", kFrame, Rays, false);
+  soil->pinImg = picture(root, "pin", "tile-pin", {44, 44}, Rays, false);
 
   soil->collisionCheck = holderObject(root, "openings");
   for (int edge : t.openings) {

@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "core/soil.h"
 #include "platform/prefs.h"
 #include "screens/music_player.h"
 
@@ -27,12 +28,16 @@ void Setting::remap(const RefMap& m) {
   m(music_of);
   m(vibrate_on);
   m(vibrate_of);
+  m(quick_on);
+  m(quick_of);
 }
 
 void Setting::check_states() {
   checkSoundState();
   checkMusicState();
   checkVibrateState();
+  isQuickTurnsOn = Prefs::getInt(Soil::QuickTurnsKey, 0) == 1;
+  showSwitch(quick_on, quick_of, isQuickTurnsOn);
 }
 
 void Setting::checkSoundState() {
@@ -63,6 +68,12 @@ void Setting::ToggleMusic() {
 void Setting::ToggleVibrate() {
   isVibrateOn = !isVibrateOn;
   UpdateVibrateState();
+}
+
+void Setting::ToggleQuickTurns() {
+  isQuickTurnsOn = !isQuickTurnsOn;
+  showSwitch(quick_on, quick_of, isQuickTurnsOn);
+  store(Soil::QuickTurnsKey, isQuickTurnsOn);
 }
 
 void Setting::UpdateSoundState() {

@@ -22,6 +22,10 @@ class Setting : public Behaviour<Setting> {
   static inline const std::string VibrateStateKey = "VibrateState";
   GameObject* vibrate_on = nullptr;
   GameObject* vibrate_of = nullptr;
+  // Off unless the player turns it on; stored only when switched.
+  bool isQuickTurnsOn = false;
+  GameObject* quick_on = nullptr;
+  GameObject* quick_of = nullptr;
 
   void start() override { check_states(); }
 
@@ -32,6 +36,7 @@ class Setting : public Behaviour<Setting> {
   void ToggleSound();
   void ToggleMusic();
   void ToggleVibrate();
+  void ToggleQuickTurns();
   void UpdateSoundState();
   void UpdateMusicState();
   void UpdateVibrateState();

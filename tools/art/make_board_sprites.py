@@ -477,6 +477,36 @@ def pipe_arm(wet):
         body.append(path(f"M{n(CX - CW + 1)} -1V{n(END)}M{n(CX + CW - 1)} -1V{n(END)}", stroke="#9fe2ff", sw=0.9, op=0.7))
     return svg(156, 136, defs, body)
 
+# ---------------------------------------------------------------- colour marks
+# Every dirt colour also has a shape, so the colour rules read in greyscale too.
+# The shapes stay apart at any angle, since pumps and purifiers spin.
+SHAPE = {"black": "circle", "red": "triangle", "yellow": "square", "green": "star", "water": "drop"}
+
+
+def shape_mark(kind, cx, cy, r, fill="#ffffff", line="#101014", sw=2.0):
+    """A light shape with a dark outline, readable over any colour."""
+    k = dict(fill=fill, stroke=line, sw=sw, extra='stroke-linejoin="round"')
+    if kind == "circle":
+        return circle(cx, cy, r * 0.8, **k)
+    if kind == "triangle":
+        p = [(cx + r * math.sin(math.radians(a)), cy - r * math.cos(math.radians(a))) for a in (0, 120, 240)]
+        return poly([(x, y + r * 0.15) for x, y in p], **k)
+    if kind == "square":
+        h = r * 0.72
+        return rect(cx - h, cy - h, 2 * h, 2 * h, **k)
+    if kind == "star":
+        p = []
+        for i in range(10):
+            rr = r if i % 2 == 0 else r * 0.45
+            a = math.radians(36 * i)
+            p.append((cx + rr * math.sin(a), cy - rr * math.cos(a)))
+        return poly(p, **k)
+    # drop
+    d = (f"M{n(cx)} {n(cy - r)}C{n(cx + r * .45)} {n(cy - r * .3)} {n(cx + r * .75)} {n(cy + r * .05)} "
+         f"{n(cx + r * .75)} {n(cy + r * .35)}A{n(r * .75)} {n(r * .75)} 0 0 1 {n(cx - r * .75)} {n(cy + r * .35)}"
+         f"C{n(cx - r * .75)} {n(cy + r * .05)} {n(cx - r * .45)} {n(cy - r * .3)} {n(cx)} {n(cy - r)}Z")
+    return path(d, **k)
+
 
 def dirty_arm(name):
     edge, body_c, light, fleck = DIRT[name]
@@ -498,6 +528,8 @@ def dirty_arm(name):
         i += 1
     # oily swirl
     body.append(path(f"M{n(CX + 3)} 8Q{n(CX - 5)} 20 {n(CX + 2)} 30T{n(CX - 1)} 52", stroke=light, sw=1.1, op=0.45))
+    for y in (20, 44):
+        body.append(shape_mark(SHAPE[name], CX, y, 7.5, sw=1.8))
     return svg(156, 136, defs, body)
 
 
@@ -643,13 +675,8 @@ def dirty_pump(name):
     body.append(path("".join(hl), stroke="#ffffff", sw=1.6, op=0.55, extra='stroke-linecap="round"'))
     body.append(circle(C, C, 47, stroke=dark, sw=2.5, op=0.9))
     body.append(circle(C, C, 47, stroke=light, sw=0.9, op=0.6))
-    body.append(circle(C, C, 16, fill="url(#hub)", stroke="#0a0a0c", sw=2))
-    body.append(circle(C, C, 6.5, fill=mid, stroke="#0a0a0c", sw=1.4))
-    body.append(circle(C - 1.8, C - 1.8, 2, fill="#ffffff", op=0.7))
-    for k in range(3):
-        x, y = pc(11, 60 + 120 * k)
-        body.append(circle(x, y, 1.5, fill="#0a0a0c"))
-        body.append(circle(x - .4, y - .4, 0.6, fill="#c0c0cc", op=0.7))
+    body.append(circle(C, C, 30, fill="url(#hub)", stroke="#0a0a0c", sw=2.4))
+    body.append(shape_mark(SHAPE[name], C, C, 25, sw=4))
     return svg(100, 100, defs, body)
 
 
@@ -690,19 +717,12 @@ def purifier(name):
         body.append(circle(x, y, 1.9, fill=dark))
         body.append(circle(x - .5, y - .5, 0.8, fill="#ffffff", op=0.7))
     body.append(path("M15 38A37 37 0 0 1 36 14", stroke="#ffffff", sw=2.2, op=0.6, extra='stroke-linecap="round"'))
+    body.append(circle(C, C, 26, fill=dark, stroke="#000000", sw=2))
+    body.append(shape_mark(SHAPE[name], C, C, 22, sw=3.6))
     if name == "water":
-        drop = "M50 33C55 41 61 47 61 54A11 11 0 0 1 39 54C39 47 45 41 50 33Z"
-        body.append(circle(C, 52, 14.5, fill="#ffffff", stroke="#0d58b2", sw=1.4))
-        defs.append(lg("dr", 42, 36, 58, 66, [(0, "#8fe0ff"), (0.5, "#34a6f4"), (1, "#0d5cc0")]))
-        body.append(path(drop, fill="url(#dr)", stroke="#083f8c", sw=1.6, extra='stroke-linejoin="round"'))
-        body.append(path("M44 52A6 6 0 0 1 47 46", stroke="#ffffff", sw=2, op=0.9, extra='stroke-linecap="round"'))
         for k in range(4):
             x, y = pc(30, 45 + 90 * k)
             body.append(path(star4(x, y, 4), fill="#ffffff", op=0.9))
-    else:
-        body.append(circle(C, C, 10.5, fill=mid, stroke=dark, sw=1.8))
-        body.append(circle(C, C, 5, fill=light, op=0.8))
-        body.append(circle(C - 3, C - 3, 2.2, fill="#ffffff", op=0.85))
     return svg(100, 100, defs, body)
 
 
@@ -1078,6 +1098,43 @@ def board_bg():
     return svg(W, H, defs, body)
 
 
+# ---------------------------------------------------------------- player aids
+def focus_ring():
+    """The keyboard's place on the board: a bright hex outline with a dark edge."""
+    body = [path(rounded(hexpts(0.93), 8), stroke="#102040", sw=9, op=0.55),
+            path(rounded(hexpts(0.93), 8), stroke="#ffffff", sw=5),
+            path(rounded(hexpts(0.93), 8), stroke="#3ab4ff", sw=2.2)]
+    for k in range(6):
+        x, y = HEX[k]
+        x, y = CX + (x - CX) * 0.93, CY + (y - CY) * 0.93
+        body.append(circle(x, y, 4.5, fill="#ffffff", stroke="#102040", sw=1.6))
+    return svg(156, 136, [], body)
+
+
+def hint_glow():
+    """A soft blue-white glow over the hinted tile."""
+    defs = [rg("hg", CX, CY, 80, [(0, "#e8fbff", 0.05), (0.55, "#9fe6ff", 0.25), (0.85, "#5cd0ff", 0.6),
+                                  (1, "#ffffff", 0.85)])]
+    body = [poly(hexpts(0.99), fill="url(#hg)"),
+            path(rounded(hexpts(0.95), 7), stroke="#e8fbff", sw=3.5, op=0.95)]
+    for a in (0, 120, 240):
+        x, y = polar(50, a)
+        body.append(path(star4(x, y, 6), fill="#ffffff", op=0.95))
+    return svg(156, 136, defs, body)
+
+
+def tile_pin():
+    """A push pin seen from above and a little to the side: the tile is settled."""
+    defs = [rg("ph", 42, 36, 30, [(0, "#ffb0a0"), (0.45, "#e8402a"), (1, "#8a1408")])]
+    body = [ellipse(58, 62, 24, 14, 25, fill="#000000", op=0.25),
+            path("M52 56L66 78", stroke="#6a6a74", sw=4, extra='stroke-linecap="round"'),
+            path("M52 56L66 78", stroke="#d0d0dc", sw=1.6, extra='stroke-linecap="round"'),
+            circle(46, 44, 24, fill="url(#ph)", stroke="#5a0c06", sw=2.4),
+            circle(46, 44, 12, fill="#f05a40", stroke="#7a1206", sw=1.6),
+            ellipse(38, 35, 7, 4.5, -35, fill="#ffffff", op=0.7)]
+    return svg(100, 100, defs, body)
+
+
 # ---------------------------------------------------------------- main
 def build():
     put("tile-base", tile_base())
@@ -1091,6 +1148,9 @@ def build():
         put(f"purifier-{c}", purifier(c))
     put("purifier-water", purifier("water"))
     put("highlight-rays", highlight_rays())
+    put("focus-ring", focus_ring())
+    put("hint-glow", hint_glow())
+    put("tile-pin", tile_pin())
     put("pipe-hub-dry", pipe_hub(False))
     put("pipe-hub-wet", pipe_hub(True))
     put("pipe-extra-dry", pipe_extra(False))

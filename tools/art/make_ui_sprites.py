@@ -315,6 +315,13 @@ ICONS = {
              ("f", rr(12, 27, 40, 29, 7)),
              ("d", cd(32, 38.5, 4.6) + "M29.5 40L34.5 40L35.5 49H28.5Z")],
     "sound": speaker_parts(),
+    # a hook arrow bending back to the left
+    "undo": [("s", "M22 22H38A14 14 0 0 1 38 50H20", 7.5),
+             ("f", rounded([(6, 22), (24, 8), (24, 36)], 2.5))],
+    # a light bulb
+    "hint": [("f", cd(32, 26, 17) + rr(24, 38, 16, 10, 2)),
+             ("f", rr(25, 49, 14, 6, 2.5)),
+             ("d", "M27 24Q32 18 37 24L35 26Q32 23 29 26Z")],
 }
 
 
@@ -322,6 +329,14 @@ def icon(name):
     # the gear's hole shows the plate through
     defs, body = glyph(ICONS[name], even=name == "settings")
     return svg(64, 64, defs, body)
+
+
+def ui_focus():
+    """The keyboard's place among buttons: a bright rounded frame, stretched to the button."""
+    body = [rect(5, 5, 90, 90, 24, stroke="#102040", sw=8, op=0.5),
+            rect(5, 5, 90, 90, 24, stroke="#ffffff", sw=5),
+            rect(5, 5, 90, 90, 24, stroke="#3ab4ff", sw=2)]
+    return svg(100, 100, [], body)
 
 
 def sound_button(on):
@@ -2081,7 +2096,7 @@ def build():
     for c in ("green", "orange", "grey"):
         put(f"btn-wide-{c}", btn_wide(c))
     for name in ("pause", "replay", "skip", "share", "home", "levels", "next", "close", "play", "settings", "back",
-                 "music", "vibrate", "lock", "sound"):
+                 "music", "vibrate", "lock", "sound", "undo", "hint"):
         put(f"icon-{name}", icon(name))
     put("buuton-sound-1", sound_button(True))
     put("button-sound-2", sound_button(False))
@@ -2097,6 +2112,7 @@ def build():
     put("coin-plate", coin_plate())
     put("dim", dim())
     put("toast-bg", toast_bg())
+    put("ui-focus", ui_focus())
     put("switch-on", switch(True))
     put("switch-off", switch(False))
     put("loading-bar-bg", loading_bg())

@@ -1,0 +1,178 @@
+#include "app/play_controls.h"
+
+#include "core/game_script.h"
+#include "core/grid.h"
+#include "core/play_aids.h"
+#include "core/soil.h"
+#include "core/tile_templates.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/ui_events.h"
+
+namespace rillmark::app {
+namespace {
+
+bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
+bool either(const Input& in, KeyCode a, KeyCode b) { return in.getKey(a) || in.getKey(b); }
+
+}  // namespace
+
+void PlayControls::remap(const RefMap& m) {
+  m(game);
+  m(focusRing);
+}
+
+void PlayControls::start() {
+  if (!game) game = GameScript::instance;
+  if (!game || !game->parentObject || focusRing) return;
+  focusRing = engine().createObject("focusRing");
+  focusRing->setParent(game->parentObject, false);
+  focusRing->setLocalEulerAngles({90, 0, 0});
+  auto* img = focusRing->addComponent<Image>();
+  img->sprite = "focus-ring";
+  img->size = {kTileWidth, kTileHeight};
+  img->sortingOrder = 40;
+  img->raycastTarget = false;
+  focusRing->setActive(false);
+}
+
+bool PlayControls::ringShown() const { return focusRing && focusRing->activeSelf(); }
+
+bool PlayControls::visible(int cell) const {
+  Soil* s = game ? game->soilAt(cell) : nullptr;
+  return s && s->gameObject()->activeSelf();
+}
+
+bool PlayControls::panelOpen() const {
+  return game && (shown(game->dialgoPause) || shown(game->dialogComplete) || shown(game->dialogGameOver) ||
+                  shown(game->dialogNewFunction) || shown(game->dialogTutorial));
+}
+
+Soil* PlayControls::soilUnder(vec2 screen) {
+  for (GameObject* o = engine().ui().hitTest(screen); o; o = o->parent())
+    if (auto* s = o->getComponent<Soil>()) return s;
+  return nullptr;
+}
+
+void PlayControls::showRing(int cell) {
+  if (!focusRing || cell < 0) return;
+  focus = cell;
+  focusRing->setLocalPosition(cellPosition(cell) + vec3(0, 2, 0));
+  focusRing->setActive(true);
+}
+
+void PlayControls::hideRing() {
+  if (focusRing) focusRing->setActive(false);
+}
+
+void PlayControls::update() {
+  if (!game) return;
+  pointers();
+  keys();
+}
+
+void PlayControls::pointers() {
+  const Input& in = engine().input();
+  const bool pointerUsed = in.getMouseButtonDown(0) || in.getMouseButtonDown(1) || in.getMouseButtonDown(2) ||
+                           in.touchCount() > 0 || in.scrollDelta() != 0 || glm::length(in.mouseDelta()) > 3;
+  if (pointerUsed) hideRing();
+
+  // Secondary button: the other way round. Middle button: pin. Both act on
+  // release over the tile they were pressed on, as a click does.
+  const vec2 at = in.mousePosition();
+  auto tileAt = [&] {
+    Soil* s = soilUnder(at);
+    return s ? s->gameObject() : nullptr;
+  };
+  if (in.getMouseButtonDown(1)) backPressed_ = tileAt();
+  if (in.getMouseButtonUp(1)) {
+    GameObject* t = tileAt();
+    if (t && t == backPressed_) t->getComponent<Soil>()->tapTurn(true);
+    backPressed_ = nullptr;
+  }
+  if (in.getMouseButtonDown(2)) pinPressed_ = tileAt();
+  if (in.getMouseButtonUp(2)) {
+    GameObject* t = tileAt();
+    if (t && t == pinPressed_) {
+      Soil* s = t->getComponent<Soil>();
+      s->setPinned(!s->pinned);
+    }
+    pinPressed_ = nullptr;
+  }
+
+  // A finger resting on a tile turns it back once the press is long enough.
+  if (in.touchCount() == 0) {
+    touching_ = false;
+    return;
+  }
+  const Touch& t = in.touch(0);
+  if (t.phase == TouchPhase::Began || !touching_) {
+    touching_ = true;
+    touchAt_ = t.position;
+    touchStart_ = engine().time();
+    touchSoil_ = soilUnder(t.position);
+    touchFired_ = false;
+  }
+  if (glm::length(t.position - touchAt_) > 16) touchSoil_ = touchFired_ ? touchSoil_ : nullptr;
+  if (t.phase == TouchPhase::Ended) {
+    if (touchFired_ && touchSoil_) touchSoil_->endLongPress();
+    touching_ = false;
+    touchSoil_ = nullptr;
+    return;
+  }
+  if (!touchFired_ && touchSoil_ && engine().time() - touchStart_ >= kLongPress - 1e-4) {
+    touchFired_ = true;
+    touchSoil_->longPress();
+  }
+}
+
+void PlayControls::keys() {
+  const Input& in = engine().input();
+  const bool shift = either(in, KeyCode::LeftShift, KeyCode::RightShift);
+  const bool ctrl = either(in, KeyCode::LeftControl, KeyCode::RightControl);
+
+  if (in.getKeyDown(KeyCode::Escape)) {
+    if (shown(game->dialgoPause)) {
+      game->resumeGame();
+    } else if (!GameScript::isComplete) {
+      game->pauseGame();
+    }
+  }
+  if (in.getKeyDown(KeyCode::R) && !ctrl) game->replay();
+  if (in.getKeyDown(KeyCode::N) && shown(game->next_btn)) game->nextLevel();
+  if ((in.getKeyDown(KeyCode::Z) && ctrl) || in.getKeyDown(KeyCode::Backspace)) game->undoTurn();
+
+  static constexpr std::pair<KeyCode, aids::FocusMove> moves[] = {
+      {KeyCode::UpArrow, aids::FocusMove::Up},      {KeyCode::DownArrow, aids::FocusMove::Down},
+      {KeyCode::LeftArrow, aids::FocusMove::Left},  {KeyCode::RightArrow, aids::FocusMove::Right},
+      {KeyCode::W, aids::FocusMove::Up},            {KeyCode::E, aids::FocusMove::UpRight},
+      {KeyCode::D, aids::FocusMove::DownRight},     {KeyCode::S, aids::FocusMove::Down},
+      {KeyCode::A, aids::FocusMove::DownLeft},      {KeyCode::Q, aids::FocusMove::UpLeft},
+  };
+  const bool turnKey = in.getKeyDown(KeyCode::Space) || in.getKeyDown(KeyCode::Return);
+  bool moved = false;
+  for (auto [key, move] : moves) {
+    if (!in.getKeyDown(key) || ctrl) continue;
+    if (!ringShown()) {
+      moved = true;  // the first press only shows where the focus is
+      continue;
+    }
+    const int next = aids::focusMove(focus, move, [this](int c) { return visible(c); });
+    if (next >= 0) showRing(next);
+  }
+  if (!moved && !turnKey) return;
+  if (!ringShown()) {
+    // The focus comes back where it was, else on the first tile that turns.
+    int cell = focus >= 0 && visible(focus) ? focus : -1;
+    for (int c = 0; cell < 0 && c < int(game->soilList.size()); ++c)
+      if (Soil* s = game->soilAt(c); s && visible(c) && (s->isEnd || s->soilID != 0)) cell = c;
+    showRing(cell);
+  }
+  if (turnKey && !panelOpen())
+    if (Soil* s = game->soilAt(focus)) s->tapTurn(shift);
+}
+
+}  // namespace rillmark::app

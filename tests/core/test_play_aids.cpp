@@ -1,0 +1,247 @@
+// Turning back, quick turns, undo, pins, records and the keyboard's walk over the board.
+#include <gtest/gtest.h>
+
+#include "core/play_aids.h"
+#include "level_fixture.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "screens/level_script.h"
+
+using namespace rillmark;
+using namespace rillmark::testing;
+
+namespace {
+
+// Source 0, a bend at 5 and a sprout at 6; the bend starts `off` forward taps past
+// its solved orientation, so the level finishes when it has come round again.
+class Aids : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::deleteAll();
+    GameScript::hasRotateCount = false;
+    GameScript::rotateCount = 0;
+    LevelScript::sectionID = 1;
+    GameScript::selectedLevel = 0;
+  }
+  void TearDown() override {
+    Prefs::deleteAll();
+    GameScript::hasRotateCount = false;
+    GameScript::rotateCount = 0;
+  }
+  std::unique_ptr<Board> level(int off) {
+    auto cells = pathLevel({0, 5, 6});
+    cells[5].rotation = (cells[5].rotation + off) % 6;
+    return std::make_unique<Board>(cells);
+  }
+  static quat turnOf(Soil& s) { return s.gameObject()->localRotation(); }
+  static bool same(quat a, quat b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
+};
+
+TEST_F(Aids, ClicksTurnForwardOrBackOrPinByTheHeldKey) {
+  struct Case {
+    KeyCode key;
+    int off;          // how far the bend starts from its solution
+    bool completes;   // the one click finishes the level
+    bool pins;
+  };
+  const Case cases[] = {
+      {KeyCode::None, 5, true, false},        // forward: one tap short
+      {KeyCode::None, 1, false, false},       // forward from one past: two past
+      {KeyCode::LeftShift, 1, true, false},   // back from one past
+      {KeyCode::RightShift, 5, false, false},
+      {KeyCode::LeftControl, 5, false, true},
+  };
+  for (const Case& c : cases) {
+    auto b = level(c.off);
+    Input& in = b->engine.input();
+    in.setKey(c.key, true);
+    const quat before = turnOf(b->at(5));
+    b->at(5).onPointerClick({});
+    in.setKey(c.key, false);
+    b->harness.run(1.1);
+    EXPECT_EQ(GameScript::isComplete, c.completes) << int(c.key) << " " << c.off;
+    EXPECT_EQ(b->at(5).pinned, c.pins);
+    EXPECT_EQ(b->game().tapsMade, c.pins ? 0 : 1);
+    EXPECT_EQ(same(turnOf(b->at(5)), before), c.pins);
+  }
+}
+
+TEST_F(Aids, TurnBackCountsAgainstTheMoveLimit) {
+  auto b = level(2);
+  GameScript::hasRotateCount = true;
+  GameScript::rotateCount = 3;
+  b->at(5).rotateBack();
+  b->harness.run(1.1);
+  EXPECT_EQ(GameScript::rotateCount, 2);
+  EXPECT_FALSE(GameScript::isComplete);
+  b->at(5).longPress();  // a long press is the same turn back
+  b->harness.run(1.1);
+  EXPECT_EQ(GameScript::rotateCount, 1);
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST_F(Aids, QuickTurnsLandATurningTileSoNoTapIsLost) {
+  for (bool quick : {false, true}) {
+    Prefs::setInt("QuickTurns", quick ? 1 : 0);
+    auto b = level(4);  // two forward taps finish
+    Soil& s = b->at(5);
+    s.rotate();
+    b->harness.run(0.2);
+    s.rotate();
+    // With quick turns the first turn has landed, counted and been evaluated at once.
+    EXPECT_EQ(b->game().tapsMade, quick ? 1 : 0);
+    EXPECT_TRUE(s.isRotating);
+    b->harness.run(1.1);
+    EXPECT_EQ(b->game().tapsMade, quick ? 2 : 1);
+    EXPECT_EQ(GameScript::isComplete, quick);
+  }
+}
+
+TEST_F(Aids, AQuickTapAfterTheSolvingTurnLeavesTheSolutionStanding) {
+  Prefs::setInt("QuickTurns", 1);
+  auto b = level(5);
+  b->at(5).rotate();
+  b->harness.run(0.2);
+  b->at(5).rotate();
+  b->harness.run(1.1);
+  EXPECT_TRUE(GameScript::isComplete);
+  EXPECT_EQ(b->game().tapsMade, 1);
+  EXPECT_TRUE(b->wet(6));
+}
+
+TEST_F(Aids, QuickTurnsDoNotUnlockATileOfALostLevel) {
+  Prefs::setInt("QuickTurns", 1);
+  auto b = level(3);
+  GameScript::hasRotateCount = true;
+  GameScript::rotateCount = 1;
+  b->harness.tap(5);
+  ASSERT_TRUE(GameScript::isGameOver);
+  b->harness.tap(5);
+  b->harness.tap(5);
+  EXPECT_EQ(b->game().tapsMade, 1);
+}
+
+TEST_F(Aids, UndoRestoresTheBoardAndItsWater) {
+  auto b = level(4);  // the bend takes water from the source but passes none on
+  Soil& s = b->at(5);
+  const quat start = turnOf(s);
+  ASSERT_TRUE(b->wet(5));
+  for (int i = 0; i < 2; ++i) {
+    s.rotateBack();
+    b->harness.run(1.1);
+  }
+  EXPECT_FALSE(b->wet(5));
+  ASSERT_EQ(b->game().turnHistory.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(b->game().undoTurn());
+    b->harness.run(1.1);
+  }
+  EXPECT_TRUE(same(turnOf(s), start));
+  EXPECT_TRUE(b->wet(5));
+  EXPECT_FALSE(b->wet(6));
+  EXPECT_EQ(b->game().tapsMade, 4);
+  EXPECT_FALSE(b->game().undoTurn());  // back at the start: nothing left
+  b->harness.tap(5);
+  b->harness.tap(5);
+  EXPECT_TRUE(GameScript::isComplete);
+  EXPECT_FALSE(b->game().undoTurn());  // nothing to undo after completion
+}
+
+TEST_F(Aids, UndoCountsAsAMoveOnALimitedLevel) {
+  auto b = level(3);
+  GameScript::hasRotateCount = true;
+  GameScript::rotateCount = 3;
+  b->harness.tap(5);
+  ASSERT_TRUE(b->game().undoTurn());
+  EXPECT_FALSE(b->game().undoTurn());  // its tile is turning back already
+  b->harness.run(1.1);
+  EXPECT_EQ(GameScript::rotateCount, 1);
+  b->harness.tap(5);  // the last move: the level is lost
+  EXPECT_TRUE(GameScript::isGameOver);
+  EXPECT_FALSE(b->game().undoTurn());
+}
+
+TEST_F(Aids, PinnedTilesIgnoreEveryTap) {
+  auto b = level(5);
+  Soil& s = b->at(5);
+  s.setPinned(true);
+  EXPECT_TRUE(s.pinImg->activeSelf());
+  const quat before = turnOf(s);
+  s.onPointerClick({});
+  s.tapTurn(true);
+  s.longPress();
+  s.endLongPress();
+  b->harness.run(1.1);
+  EXPECT_TRUE(same(turnOf(s), before));
+  EXPECT_EQ(b->game().tapsMade, 0);
+  b->at(0).setPinned(true);  // a source never turns: nothing to pin
+  EXPECT_FALSE(b->at(0).pinned);
+  b->engine.input().setKey(KeyCode::RightControl, true);
+  s.onPointerClick({});
+  b->engine.input().setKey(KeyCode::RightControl, false);
+  EXPECT_FALSE(s.pinned);
+  EXPECT_FALSE(s.pinImg->activeSelf());
+  s.onPointerClick({});
+  b->harness.run(1.1);
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST_F(Aids, ALongPressReleaseIsNoSecondTap) {
+  auto b = level(1);
+  Soil& s = b->at(5);
+  s.longPress();
+  b->harness.run(1.1);
+  s.onPointerClick({});  // the finger lifting off the tile
+  b->harness.run(1.1);
+  EXPECT_EQ(b->game().tapsMade, 1);
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST_F(Aids, RecordsKeepTheFewestTapsAndTheFastestTime) {
+  struct Play {
+    int taps;        // forward taps, the last one finishing
+    double idle;     // seconds before the first
+    int bestTaps;
+    bool newRecord;  // either record beaten
+  };
+  const Play plays[] = {{3, 2.0, 3, true}, {1, 3.0, 1, true}, {2, 0.0, 1, true}, {4, 5.0, 1, false}};
+  int bestTenths = 1 << 30;
+  for (const Play& p : plays) {
+    auto b = level(6 - p.taps);
+    b->harness.run(p.idle);
+    for (int t = 0; t < p.taps; ++t) b->harness.tap(5);
+    ASSERT_TRUE(GameScript::isComplete);
+    const auto& r = b->game().records;
+    EXPECT_EQ(r.taps, p.taps);
+    EXPECT_EQ(r.bestTaps, p.bestTaps);
+    EXPECT_EQ(Prefs::getInt("bestTaps1_1"), p.bestTaps);
+    bestTenths = std::min(bestTenths, r.tenths);
+    EXPECT_EQ(r.bestTenths, bestTenths);
+    EXPECT_EQ(Prefs::getInt("bestTime1_1"), bestTenths);
+    EXPECT_EQ(r.newTaps || r.newTime, p.newRecord);
+  }
+}
+
+TEST(FocusWalk, StepsToTheNeighbourAndNeverWrapsAColumn) {
+  const auto all = [](int) { return true; };
+  struct Case {
+    int from;
+    aids::FocusMove move;
+    int to;
+  };
+  using M = aids::FocusMove;
+  const Case cases[] = {
+      {4, M::Right, -1},      // the right edge does not wrap to the next row
+      {9, M::Right, -1},     {5, M::Left, -1},       {3, M::Right, 4},  {2, M::Right, 3},
+      {12, M::Left, 11},     {0, M::Up, -1},         {30, M::Down, -1}, {3, M::DownRight, 9},
+      {3, M::UpRight, 4},    {2, M::UpRight, -1},    {7, M::UpRight, 3}, {7, M::DownLeft, 6},
+      {1, M::UpLeft, 0},     {6, M::DownLeft, 10},  {24, M::DownRight, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(aids::focusMove(c.from, c.move, all), c.to) << c.from << " " << int(c.move);
+  // Hidden cells are stepped over.
+  EXPECT_EQ(aids::focusMove(0, M::Right, [](int c) { return c != 1 && c != 2; }), 3);
+  EXPECT_EQ(aids::focusMove(2, M::Down, [](int c) { return c == 32; }), 32);
+  EXPECT_EQ(aids::focusMove(2, M::Down, [](int) { return false; }), -1);
+}
+
+}  // namespace

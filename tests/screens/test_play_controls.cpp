@@ -1,0 +1,127 @@
+// The play screen driven by mouse buttons, a finger and keys, as a player drives it.
+#include "app/play_controls.h"
+#include "app/play_scene.h"
+#include "core/soil.h"
+#include "platform/input.h"
+#include "screens_fixture.h"
+
+using namespace rillmark;
+using namespace rillmark::testing;
+
+namespace {
+
+// Level 1 of section 1: cells 12 and 17 each want one forward tap.
+class PlayControlsTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    Prefs::setInt("tutorial", 1);
+    Prefs::setInt("sectionID", 1);
+    open("PlayScene");
+    step(0.3);
+  }
+  Input& in() { return engine.input(); }
+  GameScript& game() { return *GameScript::instance; }
+  Soil& soil(int cell) { return *game().soilAt(cell); }
+  app::PlayControls& controls() { return *find("PlayControls")->getComponent<app::PlayControls>(); }
+
+  void button(int b, int cell, double settle = 1.1) {
+    in().moveMouse(app::cellScreenPoint(cell));
+    in().setMouseButton(b, true);
+    engine.runFrames(1);
+    in().setMouseButton(b, false);
+    engine.runFrames(1);
+    step(settle);
+  }
+  void longPress(int cell, double hold) {
+    const vec2 at = app::cellScreenPoint(cell);
+    in().touchDown(0, at, engine.time());
+    in().moveMouse(at);  // the desktop's own mouse events for the finger
+    in().setMouseButton(0, true);
+    step(hold);
+    in().touchUp(0, at, engine.time());
+    in().setMouseButton(0, false);
+    engine.runFrames(1);
+    step(1.1);
+  }
+  void key(KeyCode k, KeyCode held = KeyCode::None) {
+    in().setKey(held, true);
+    in().setKey(k, true);
+    engine.runFrames(1);
+    in().setKey(k, false);
+    in().setKey(held, false);
+    engine.runFrames(1);
+  }
+};
+
+TEST_F(PlayControlsTest, SecondaryButtonAndLongPressTurnBack) {
+  for (int i = 0; i < 4; ++i) button(1, 12);
+  EXPECT_EQ(game().tapsMade, 4);
+  longPress(12, 0.2);  // too short: an ordinary tap forward on release
+  EXPECT_EQ(game().tapsMade, 5);
+  longPress(12, 0.5);  // turns back while held; lifting the finger is no tap
+  longPress(12, 0.5);
+  EXPECT_EQ(game().tapsMade, 7);
+  EXPECT_FALSE(GameScript::isComplete);
+  button(0, 17);
+  // Four back, one forward, two back: one forward in all.
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST_F(PlayControlsTest, MiddleButtonPinsAndUnpins) {
+  button(2, 17, 0.1);
+  EXPECT_TRUE(soil(17).pinned);
+  button(0, 17);
+  button(1, 17);
+  EXPECT_EQ(game().tapsMade, 0);
+  button(2, 17, 0.1);
+  EXPECT_FALSE(soil(17).pinned);
+  button(0, 17);
+  EXPECT_EQ(game().tapsMade, 1);
+}
+
+TEST_F(PlayControlsTest, KeyboardFocusTurnsUndoesAndPauses) {
+  EXPECT_FALSE(controls().ringShown());
+  key(KeyCode::DownArrow);  // the first press only shows the ring, on the first tile that turns
+  ASSERT_TRUE(controls().ringShown());
+  EXPECT_EQ(controls().focus, 12);
+  key(KeyCode::DownArrow);
+  EXPECT_EQ(controls().focus, 17);
+  key(KeyCode::DownArrow);  // nothing below: the focus stays
+  EXPECT_EQ(controls().focus, 17);
+  key(KeyCode::Space, KeyCode::LeftShift);
+  step(1.1);
+  key(KeyCode::Z, KeyCode::LeftControl);
+  step(1.1);
+  key(KeyCode::Return);
+  step(1.1);
+  EXPECT_EQ(game().tapsMade, 3);
+  EXPECT_EQ(game().turnHistory.size(), 1u);
+  key(KeyCode::Backspace);
+  step(1.1);
+  EXPECT_TRUE(game().turnHistory.empty());
+
+  key(KeyCode::Escape);
+  EXPECT_TRUE(game().dialgoPause->activeSelf());
+  key(KeyCode::Space);  // the board does not turn under a panel
+  step(1.1);
+  EXPECT_EQ(game().tapsMade, 4);
+  key(KeyCode::Escape);
+  EXPECT_FALSE(game().dialgoPause->activeSelf());
+
+  key(KeyCode::UpArrow);
+  key(KeyCode::Return);
+  step(1.1);
+  key(KeyCode::DownArrow);
+  key(KeyCode::Space);
+  step(1.1);
+  EXPECT_TRUE(GameScript::isComplete);
+  // Any mouse use hides the ring.
+  in().setMouseButton(0, true);
+  engine.runFrames(1);
+  in().setMouseButton(0, false);
+  engine.runFrames(1);
+  EXPECT_FALSE(controls().ringShown());
+}
+
+}  // namespace

@@ -115,4 +115,40 @@ TEST(Casts, RayAndLineHitTheNearestActiveBoxWithItsDistance) {
   EXPECT_FALSE(physics::raycast(engine, {0, 0, 0}, {0, 0, -1}));
 }
 
+TEST(Casts, RaysMeetAHexPrismOnItsFacesNotOnItsBoundingBox) {
+  Engine engine;
+  GameObject* o = engine.createObject("tile");
+  o->setLocalPosition({0, 1, 0});
+  auto* hex = o->addComponent<HexCollider>();
+  hex->axis = HexCollider::Y;
+  hex->radius = 1;
+  hex->apothem = std::sqrt(3.0f) / 2;
+  hex->height = 0.5f;
+  hex->center = {0, 0.25f, 0};
+  const struct {
+    vec3 from, dir;
+    float want;  // < 0: a miss
+  } cases[] = {
+      {{0, 5, 0}, {0, -1, 0}, 3.5f},                  // the top face at y = 1.5
+      {{3, 1.25f, 0}, {-1, 0, 0}, 2},                 // the side corner at x = 1
+      {{3, 1.25f, 0.8f}, {-1, 0, 0}, 3 - (1 - 0.8f / std::sqrt(3.0f))},  // a slanted wall
+      {{0.9f, 5, 0.7f}, {0, -1, 0}, -1},              // inside the box around it, outside the hexagon
+      {{3, 2, 0}, {-1, 0, 0}, -1},                    // above the prism
+      {{0, 5, 0}, {0, 1, 0}, -1},                     // pointing away
+  };
+  for (const auto& c : cases) {
+    auto t = physics::intersect(*hex, c.from, c.dir);
+    if (c.want < 0) {
+      EXPECT_FALSE(t) << c.from.x << "," << c.from.y << "," << c.from.z;
+    } else {
+      ASSERT_TRUE(t) << c.from.x << "," << c.from.y << "," << c.from.z;
+      EXPECT_NEAR(*t, c.want, 1e-4);
+    }
+  }
+  // The prism turns with its object, and the cast reports it.
+  o->setLocalEulerAngles({0, 30, 0});
+  EXPECT_NEAR(*physics::intersect(*hex, {3, 1.25f, 0}, {-1, 0, 0}), 3 - std::sqrt(3.0f) / 2, 1e-4);
+  EXPECT_EQ(physics::raycast(engine, {0, 5, 0}, {0, -1, 0})->collider, hex);
+}
+
 }  // namespace

@@ -124,4 +124,55 @@ TEST(UiEvents, LaterSiblingsAndHigherCanvasesAreOnTop) {
   EXPECT_EQ(second, 1);
 }
 
+// Hex tiles as the board lays them: in the x-z plane, one unit a pixel on screen.
+TEST(UiEvents, HexTilesTakeTapsOnTheirOwnUprightHexagon) {
+  Board b;
+  b.tile->setActive(false);
+  std::vector<std::string> log;
+  auto hexTile = [&](const std::string& tag, vec3 at) {
+    GameObject* o = b.engine.createObject(tag);
+    o->setLocalPosition(at);
+    o->setLocalEulerAngles({90, 0, 0});
+    auto* hex = o->addComponent<HexCollider>();
+    hex->radius = 77.5f;
+    hex->apothem = 67.5f;
+    hex->upright = true;
+    auto* t = o->addComponent<Tap>();
+    t->log = &log;
+    t->tag = tag;
+    return o;
+  };
+  GameObject* a = hexTile("a", {0, 0, 0});
+  hexTile("b", {0, 0, 131});  // the row above: the outlines overlap by 4
+  GameObject* lone = hexTile("lone", {-300, 0, 0});
+  // An overlap box of a's reaching into b, as the water openings do.
+  auto* opening = a->createChild("opening")->addComponent<BoxCollider>();
+  opening->center = {0, 62, 0};
+  opening->size = vec3(20);
+  opening->pointerTarget = false;
+  lone->setLocalEulerAngles({90, 0, 30});  // half way through a turn
+  auto screen = [](float x, float z) { return vec2(270 + x, 480 - z); };
+  const struct {
+    vec2 at;
+    const char* want;
+  } cases[] = {
+      {screen(0, 0), "a.click"},
+      {screen(0, 65), "a.click"},     // both outlines; a's centre is nearer
+      {screen(0, 66), "b.click"},     // both; b's is nearer
+      {screen(0, 70), "b.click"},     // a's opening box, b's hexagon
+      {screen(72, 0), "a.click"},     // near a side corner: a square box this size would miss
+      {screen(-300 + 74, 0), "lone.click"},  // where the turned hexagon does not reach
+      {screen(-300 + 60, 35), ""},     // where the turned hexagon reaches, the upright one does not
+      {screen(70, 60), ""},           // between the two and outside both
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    b.click(c.at);
+    std::string clicked;
+    for (const auto& l : log)
+      if (l.find(".click") != std::string::npos) clicked = l;
+    EXPECT_EQ(clicked, c.want) << c.at.x << "," << c.at.y;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/garden_parts.h"
 #include "core/grid.h"
 #include "garden_fixture.h"
+#include "platform/physics.h"
 #include "platform/ui.h"
 #include "presentation/fill_water.h"
 #include "platform/ui_events.h"
@@ -198,3 +199,54 @@ TEST_F(GardenTest, AClickOnAFlowerBedTurnsItAStep) {
 }
 
 }  // namespace
+
+namespace rillmark::testing {
+namespace {
+
+// Seen from straight above, every point of a tile's top face belongs to that
+// tile: near its corners and edges too, where a box around the hexagon would
+// reach into a neighbour.
+TEST_F(GardenTest, EveryPointOfATilesTopTakesThePointerForThatTile) {
+  orbit->setEnabled(false);
+  GameObject* cam = Camera::main(engine)->gameObject();
+  cam->setParent(nullptr, false);
+  cam->setPosition({0, 22, 0});
+  cam->setEulerAngles({90, 0, 0});
+  input.frame();
+  std::vector<GameObject*> tiles;
+  for (auto* h : all<HexaMover>()) tiles.push_back(h->gameObject());
+  for (auto* m : all<mover>()) tiles.push_back(m->gameObject());
+  ASSERT_GE(tiles.size(), 6u);
+  const float deg = 3.14159265f / 180;
+  int checked = 0;
+  for (GameObject* tile : tiles) {
+    GameObject* model = tile->getComponent<MeshRenderer>() ? tile : tile->find("Model");
+    ASSERT_NE(model, nullptr) << tile->name;
+    float top = -1e9f;
+    for (vec3 p : model->getComponent<MeshRenderer>()->mesh->positions) top = std::max(top, p.y);
+    std::vector<vec2> uv{{0, 0}};
+    for (int k = 0; k < 6; ++k) {
+      uv.push_back(vec2(std::cos(60.0f * k * deg), std::sin(60.0f * k * deg)) * 0.9f);  // corners
+      uv.push_back(vec2(std::cos((60.0f * k + 30) * deg), std::sin((60.0f * k + 30) * deg)) * 0.866f * 0.9f);
+    }
+    for (vec2 p : uv) {
+      auto at = input.screenOf(model->transformPoint({p.x, top, p.y}));
+      if (!at || at->x < 0 || at->x > 540 || at->y < 0 || at->y > 960) continue;
+      // Turning tiles hear the pointer through the event layer; flower beds cast their own ray.
+      GameObject* hit = nullptr;
+      if (tile->getComponent<HexaMover>()) {
+        hit = engine.ui().hitTest(*at);
+      } else {
+        const Ray ray = Camera::main(engine)->screenPointToRay(*at, kScreenSize);
+        if (auto h = physics::raycast(engine, ray.origin, ray.direction)) hit = h->object;
+      }
+      EXPECT_TRUE(hit && (hit == tile || hit->isChildOf(tile)))
+          << tile->name << " at " << p.x << "," << p.y << ": " << (hit ? hit->name : "nothing");
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+}  // namespace
+}  // namespace rillmark::testing

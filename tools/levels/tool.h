@@ -17,5 +17,8 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 int evalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int reportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace rillmark::levels

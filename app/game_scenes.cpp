@@ -12,18 +12,27 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
+#include "screens/button_focus.h"
 #include "screens/constant.h"
 
 namespace rillmark::app {
 
+namespace {
+// Screens of buttons take Tab, Enter and Esc; the play screen has keys of its own.
+void withButtonKeys(Engine& e, void (*build)(Engine&)) {
+  build(e);
+  e.createObject("ButtonFocus")->addComponent<ButtonFocus>();
+}
+}  // namespace
+
 void registerScenes(Engine& engine) {
   engine.scenes().add("DemoScene", 0, [](Engine& e) { buildDemoScene(e); });
-  engine.scenes().add("IntroScene", 1, [](Engine& e) { buildIntroScene(e); });
-  engine.scenes().add("MenuScene", 2, [](Engine& e) { buildMenuScene(e); });
-  engine.scenes().add("SectionScene", 3, [](Engine& e) { buildSectionScene(e); });
+  engine.scenes().add("IntroScene", 1, [](Engine& e) { withButtonKeys(e, buildIntroScene); });
+  engine.scenes().add("MenuScene", 2, [](Engine& e) { withButtonKeys(e, buildMenuScene); });
+  engine.scenes().add("SectionScene", 3, [](Engine& e) { withButtonKeys(e, buildSectionScene); });
   engine.scenes().add("PlayScene", 4, [](Engine& e) { buildPlayScene(e); });
-  engine.scenes().add("LevelScene", 5, [](Engine& e) { buildLevelScene(e); });
-  engine.scenes().add("GardenScene", 6, [](Engine& e) { buildGardenScene(e); });
+  engine.scenes().add("LevelScene", 5, [](Engine& e) { withButtonKeys(e, buildLevelScene); });
+  engine.scenes().add("GardenScene", 6, [](Engine& e) { withButtonKeys(e, buildGardenScene); });
 }
 
 std::string firstScene() { return Prefs::getInt(Constant::INTRO_SCENE_PLAYED, 0) == 1 ? "MenuScene" : "IntroScene"; }

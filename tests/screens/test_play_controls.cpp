@@ -3,6 +3,7 @@
 #include "app/play_scene.h"
 #include "core/soil.h"
 #include "platform/input.h"
+#include "screens/button_focus.h"
 #include "screens_fixture.h"
 
 using namespace rillmark;
@@ -122,6 +123,50 @@ TEST_F(PlayControlsTest, KeyboardFocusTurnsUndoesAndPauses) {
   in().setMouseButton(0, false);
   engine.runFrames(1);
   EXPECT_FALSE(controls().ringShown());
+}
+
+// Tab, Enter and Esc on the screens around the puzzle.
+using ButtonKeys = ScreensTest;
+
+TEST_F(ButtonKeys, TabWalksTheReachableButtonsEnterPressesEscLeaves) {
+  auto press = [&](KeyCode k, bool shift = false) {
+    engine.input().setKey(KeyCode::LeftShift, shift);
+    engine.input().setKey(k, true);
+    engine.runFrames(1);
+    engine.input().setKey(k, false);
+    engine.input().setKey(KeyCode::LeftShift, false);
+    engine.runFrames(1);
+  };
+  open("MenuScene");
+  step(0.5);
+  auto& keys = *find("ButtonFocus")->getComponent<ButtonFocus>();
+  const auto menu = keys.reachable();
+  ASSERT_GE(menu.size(), 4u);
+  press(KeyCode::Tab);  // shows the frame on the first button
+  EXPECT_TRUE(keys.frameShown());
+  EXPECT_EQ(keys.focused, menu.front());
+  press(KeyCode::Tab, true);  // Shift+Tab wraps round to the last
+  EXPECT_EQ(keys.focused, menu.back());
+  // Walk to the settings button and press it.
+  while (keys.focused->gameObject()->name != "settings") press(KeyCode::Tab);
+  press(KeyCode::Return);
+  ASSERT_TRUE(find("Canvas/setting_panel")->activeSelf());
+  step(0.5);
+  // Under the open panel only the panel's own buttons can be reached.
+  for (Button* b : keys.reachable()) EXPECT_TRUE(b->gameObject()->isChildOf(find("Canvas/setting_panel")));
+  EXPECT_FALSE(keys.reachable().empty());
+  press(KeyCode::Escape);
+  EXPECT_FALSE(find("Canvas/setting_panel")->activeSelf());
+  // The mouse hides the frame.
+  engine.input().moveMouse({10, 10});
+  engine.runFrames(1);
+  EXPECT_FALSE(keys.frameShown());
+
+  open("LevelScene");
+  step(1);
+  press(KeyCode::Escape);
+  step(0.5);
+  EXPECT_EQ(engine.scenes().activeName(), "SectionScene");
 }
 
 }  // namespace

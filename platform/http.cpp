@@ -14,6 +14,7 @@ namespace rillmark {
 struct HttpMulti {
   CURLM* multi = nullptr;
   std::vector<std::shared_ptr<HttpRequest>> active;
+  curl_slist* connectTo = nullptr;
   HttpMulti() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
@@ -25,6 +26,7 @@ struct HttpMulti {
       r->easy_ = nullptr;
     }
     curl_multi_cleanup(multi);
+    curl_slist_free_all(connectTo);
   }
   static HttpMulti& get() {
     static HttpMulti m;
@@ -100,6 +102,7 @@ std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits lim
   curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Rillmark/1");
   auto& m = HttpMulti::get();
+  if (m.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, m.connectTo);
   if (curl_multi_add_handle(m.multi, e) != CURLM_OK) {
     r->finish("cannot queue the request");
     return r;
@@ -158,6 +161,12 @@ void HttpRequest::pump() {
     r->finish(std::move(error));
   }
   std::erase_if(m.active, [](const std::shared_ptr<HttpRequest>& r) { return r->done_; });
+}
+
+void HttpRequest::connectAllTo(const std::string& hostPort) {
+  auto& m = HttpMulti::get();
+  curl_slist_free_all(m.connectTo);
+  m.connectTo = hostPort.empty() ? nullptr : curl_slist_append(nullptr, ("::" + hostPort).c_str());
 }
 
 int HttpRequest::inFlight() { return int(HttpMulti::get().active.size()); }

@@ -37,6 +37,10 @@ class HttpRequest {
   // Moves every request on; the frame loop calls it once per frame.
   static void pump();
   static int inFlight();
+  // Fuzzing and tests: every connection goes to this "host:port", whatever
+  // address a request names, so outside input never reaches another machine.
+  // Empty turns it off. Set it while no request runs.
+  static void connectAllTo(const std::string& hostPort);
 
   ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and run every test: the optimised build, then the sanitizer build.
+# Set up, build and run every test: the optimised build, then the sanitizer build,
+# then each fuzz target for about 10 seconds on its shipped corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,3 +13,5 @@ for preset in dev asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz targets"
+scripts/fuzz.sh 10

@@ -21,10 +21,13 @@ void buildHud(Engine& engine, Built& built) {
   ui::label(canvas, "title", "Garden", {0, 420}, 48, {300, 70});
   Label* turns = ui::label(canvas, "turns", "Turns 0", {0, 372}, 26, {260, 40});
 
-  GameObject* purse = ui::group(canvas, "purse", {-128, -414});
-  ui::image(purse, "plate", "coin-plate", {0, 0}, {220, 70}, true);
-  ui::image(purse, "coin", "coin", {-78, 0}, {54, 54});
-  Label* coins = ui::label(purse, "coins", "120", {22, 2}, 30, {150, 50});
+  // What the fountain has left to pour: its own stock, on a plate of its own
+  // with the fountain's picture, so it is not taken for the player's coins.
+  GameObject* supply = ui::group(canvas, "fountainSupply", {-128, -414});
+  ui::image(supply, "plate", "ui-moves", {0, 0}, {220, 70}, true);
+  ui::image(supply, "fountain", "fountain-spout", {-78, 0}, {56, 56});
+  Label* stock = ui::label(supply, "supply", "120", {20, 2}, 30, {140, 50});
+  ui::label(supply, "caption", "Fountain supply", {0, 44}, 20, {220, 26});
 
   GameObject* gauge = ui::group(canvas, "lake", {128, -414});
   ui::image(gauge, "plate", "coin-plate", {0, 0}, {220, 70}, true);
@@ -32,14 +35,14 @@ void buildHud(Engine& engine, Built& built) {
   Label* fill = ui::label(gauge, "fill", "Lake 0%", {22, 2}, 28, {150, 50});
 
   // A soft band under the hints keeps them readable over any part of the island.
-  ui::image(canvas, "hintBand", "dim", {0, -322}, {540, 78})->color = Color{1, 1, 1, 0.28f};
-  ui::label(canvas, "hint", "Hold the fountain to fill the lake", {0, -338}, 24, {500, 36});
-  ui::label(canvas, "hint2", "Drag to orbit, right-drag to pan, scroll to zoom", {0, -306}, 20, {500, 32});
+  ui::image(canvas, "hintBand", "dim", {0, -318}, {540, 78})->color = Color{1, 1, 1, 0.28f};
+  ui::label(canvas, "hint", "Hold the fountain to fill the lake", {0, -334}, 24, {500, 36});
+  ui::label(canvas, "hint2", "Drag to orbit, right-drag to pan, scroll to zoom", {0, -302}, 20, {500, 32});
 
   auto* hud = canvas->addComponent<GardenHud>();
   hud->filler = built.filler;
   hud->lake = built.lake;
-  hud->coins = coins;
+  hud->supply = stock;
   hud->fill = fill;
   hud->turns = turns;
   hud->tag = built.fountainTag;

@@ -9,6 +9,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui_events.h"
+#include "presentation/coins.h"
 #include "presentation/environment.h"
 #include "presentation/hexa_mover.h"
 
@@ -61,6 +62,14 @@ void FixedScreenSize::lateUpdate() {
   self->setLocalScale(vec3(worldPerPixel * pixelsPerUnit));
 }
 
+void FaceCamera::lateUpdate() {
+  Camera* cam = Camera::main(engine());
+  if (!cam) return;
+  const GameObject* eye = cam->gameObject();
+  GameObject* self = gameObject();
+  self->lookAt(self->position() - eye->forward(), eye->up());
+}
+
 void Spinner::update() { gameObject()->rotateLocal(axis, degreesPerSecond * engine().deltaTime()); }
 
 void Bobbing::update() {
@@ -100,7 +109,7 @@ void TileFocus::update() {
 
 void GardenHud::remap(const RefMap& m) {
   m(filler);
-  m(coins);
+  m(supply);
   m(fill);
   m(turns);
   m(tag);
@@ -118,8 +127,8 @@ void GardenHud::start() {
 
 void GardenHud::refresh() {
   if (filler) {
-    set(coins, std::to_string(filler->coins));
-    set(tag, filler->coins > 0 ? "Hold to fill: " + std::to_string(filler->coins) : "The lake is full");
+    set(supply, coinText(filler->coins));
+    set(tag, filler->coins > 0 ? "Hold to fill: " + coinText(filler->coins) : "The lake is full");
   }
   if (lake) set(fill, "Lake " + std::to_string(int(std::lround(clamp01(lake->getFloat("_FillAmount")) * 100))) + "%");
   set(turns, "Turns " + std::to_string(HexaMover::rotated));

@@ -99,6 +99,14 @@ class FixedScreenSize : public Behaviour<FixedScreenSize> {
   void lateUpdate() override;
 };
 
+// Keeps a world label square to the main camera and upright on the screen,
+// from any side and from straight above (a look-at with the world's up
+// would roll it there). Forward points at the camera, as a look-at's would.
+class FaceCamera : public Behaviour<FaceCamera> {
+ public:
+  void lateUpdate() override;
+};
+
 // Glides the orbit target to a tile the player clicks (a release close to the
 // press), and back home on `recentre`.
 class TileFocus : public Behaviour<TileFocus> {
@@ -118,13 +126,13 @@ class TileFocus : public Behaviour<TileFocus> {
   vec2 pressedAt_{0, 0};
 };
 
-// The canvas labels: the filler's coins, the lake's fill and the turns made.
+// The canvas labels: the fountain's own supply, the lake's fill and the turns made.
 // Refreshed ten times a second: every new text is a new texture to draw.
 class GardenHud : public Behaviour<GardenHud> {
  public:
   EnvironmentFiller* filler = nullptr;
   std::shared_ptr<Material> lake;
-  Label* coins = nullptr;
+  Label* supply = nullptr;  // the filler's purse, never the player's coins
   Label* fill = nullptr;
   Label* turns = nullptr;
   Label* tag = nullptr;  // the billboard over the fountain

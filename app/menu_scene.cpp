@@ -23,9 +23,13 @@ using ui::label;
 using ui::textButton;
 
 constexpr int kPlaySceneNumber = 4;
-// The preview board: small, framed, between the logo and the buttons.
+// The preview board: framed, between the logo and the buttons; the level's
+// tiles are fitted into the frame's inner area.
 constexpr float kPreviewScale = 0.42f;
 constexpr float kPreviewCentre = 42;
+constexpr vec2 kPreviewFrame{330, 426};
+constexpr vec2 kPreviewInside{286, 372};
+constexpr float kPreviewLargest = 0.6f;
 const Color kNoOutline{0, 0, 0, 0};
 
 GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order) {
@@ -49,7 +53,7 @@ std::function<void()> clicked(MenuScript* m, std::function<void()> then) {
 }
 
 void buildPreview(Engine& engine) {
-  worldPicture(engine, "PreviewFrame", "panel-large", {0, -12, kPreviewCentre}, {330, 426}, -9);
+  worldPicture(engine, "PreviewFrame", "panel-large", {0, -12, kPreviewCentre}, kPreviewFrame, -9);
   GameObject* templates = engine.createObject("SoilTemplates");
   auto soilTemplates = buildTileTemplates(templates);
   // The board's middle row pair sits 28 units below its origin.
@@ -63,6 +67,9 @@ void buildPreview(Engine& engine) {
   auto* gen = genObj->addComponent<DummyLevelGenerator>();
   gen->soilTemplates = soilTemplates;
   gen->parentObject = board;
+  gen->frameSize = kPreviewInside;
+  gen->frameCentre = {0, kPreviewCentre};
+  gen->maxScale = kPreviewLargest;
 }
 
 // A switch row of the settings panel: the on and off pictures swap.
@@ -84,20 +91,20 @@ void switchRow(GameObject* panel, const char* name, const char* icon, const char
 GameObject* buildSettingsPanel(GameObject* canvas, MenuScript* menu) {
   GameObject* panelObj = ui::group(canvas, "setting_panel", {0, 0}, false);
   ui::dimmer(panelObj, 0.6f);
-  // Taller than its picture's own size, downward only, for the quick turns row.
-  image(panelObj, "panel", "panel-medium", {0, -60}, {460, 520}, true);
-  image(panelObj, "ribbon", "ribbon", {0, 190}, {400, 110});
-  label(panelObj, "title", "Settings", {0, 198}, 36, {360, 60});
+  // Tall enough for four rows; panel and ribbon cover the preview's frame entirely.
+  image(panelObj, "panel", "panel-medium", {0, -30}, {460, 500}, true);
+  image(panelObj, "ribbon", "ribbon", {0, 230}, {400, 110});
+  label(panelObj, "title", "Settings", {0, 238}, 36, {360, 60});
   auto* s = panelObj->addComponent<Setting>();
-  switchRow(panelObj, "sound", "icon-sound", "Sound", 70, s->sound_on, s->sound_of,
+  switchRow(panelObj, "sound", "icon-sound", "Sound", 110, s->sound_on, s->sound_of,
             clicked(menu, [s] { s->ToggleSound(); }));
-  switchRow(panelObj, "music", "icon-music", "Music", -30, s->music_on, s->music_of,
+  switchRow(panelObj, "music", "icon-music", "Music", 10, s->music_on, s->music_of,
             clicked(menu, [s] { s->ToggleMusic(); }));
-  switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -130, s->vibrate_on, s->vibrate_of,
+  switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -90, s->vibrate_on, s->vibrate_of,
             clicked(menu, [s] { s->ToggleVibrate(); }));
-  switchRow(panelObj, "quickTurns", "icon-replay", "Quick turns", -230, s->quick_on, s->quick_of,
+  switchRow(panelObj, "quickTurns", "icon-replay", "Quick turns", -190, s->quick_on, s->quick_of,
             clicked(menu, [s] { s->ToggleQuickTurns(); }));
-  iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 170}, 72,
+  iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 210}, 72,
              clicked(menu, [menu] { menu->setting_panel_of(); }));
   menu->setting_ins = s;
   return panelObj;
@@ -166,11 +173,12 @@ void buildMenuScene(Engine& engine) {
   creds->coins = label(wallet, "coins", "0", {16, 2}, 26, {110, 44});
   wallet->setActive(true);
 
-  image(canvas, "levelPlate", "ui-banner", {0, -206}, {300, 80});
-  menu->lvl_no_txt = label(canvas, "lvl_no_txt", "Level 1", {0, -202}, 36, {260, 56});
-
+  // The level plate goes with the buttons, so the settings panel hides it too.
   GameObject* buttons = ui::group(canvas, "menu_panel");
   menu->menu_panel = buttons;
+  image(buttons, "levelPlate", "ui-banner", {0, -206}, {300, 80});
+  menu->lvl_no_txt = label(buttons, "lvl_no_txt", "Level 1", {0, -202}, 36, {260, 56});
+
   textButton(buttons, "play", "btn-wide-green", "Play", {0, -306}, {300, 104},
              clicked(menu, [menu] { menu->playLastLevel(); }));
   auto sections = textButton(buttons, "sections", "btn-wide-orange", "Sections", {-62, -420}, {236, 84},

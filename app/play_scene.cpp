@@ -15,9 +15,12 @@
 namespace rillmark::app {
 namespace {
 
-// The board sits between the level banner and the button row.
-constexpr float kBoardScale = 0.76f;
-constexpr float kBoardOffset = 21;
+// The whole 5 x 7 grid fits between the moves plate (bottom at y 322) and
+// the button row (top at y -382), whichever cells a level uses.
+constexpr float kBoardScale = 0.75f;
+constexpr float kBoardOffset = -9;
+// One zone of the multiplier bar as drawn: its strip spans 5 zones.
+constexpr float kMultiplierZone = 72;
 
 using ui::iconButton;
 using ui::image;
@@ -70,24 +73,27 @@ class StarChime : public Behaviour<StarChime> {
   void remap(const RefMap& m) override { m(source); }
 };
 
+// Heights of the completion panel while the multiplier shows, and once it
+// has made way for the next-level button; the top part moves down and the
+// bottom row up by the difference, so no empty band is left behind.
+constexpr float kCompleteTall = 700;
+constexpr float kCompleteShort = 554;
+
 void buildCompletionPanel(GameObject* canvas, GameScript* g) {
-  GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, 660}, "Level complete!");
+  GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, kCompleteTall}, "Level complete!");
   g->dialogComplete = d;
-  // The panel grows upward only, for the records line; the controls below keep their places.
-  constexpr float kLift = 50;
-  for (const char* part : {"panel", "ribbon", "title"})
-    if (GameObject* o = d->find(part)) o->setLocalPosition(o->localPosition() + vec3(0, kLift / 2, 0));
-  label(d, "level", "1 - 1", {0, 232 + kLift}, 30, {300, 50}, ui::kInk, {0, 0, 0, 0});
-  g->recordsText = label(d, "records", "", {0, 40}, 20, {420, 48}, ui::kInk, {0, 0, 0, 0});
+  label(d, "level", "1 - 1", {0, 272}, 30, {300, 44}, ui::kInk, {0, 0, 0, 0});
   g->newRecordMark =
-      label(d, "newRecord", "New record!", {148, 232 + kLift}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
+      label(d, "newRecord", "New record!", {148, 272}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
           ->gameObject();
   g->newRecordMark->setActive(false);
   auto* chimes = d->addComponent<AudioSource>();
+  std::vector<GameObject*> top = {d->find("ribbon"), d->find("title"), d->find("level"), d->find("newRecord")};
   for (int i = 0; i < 3; ++i) {
-    Image* star = image(d, "star" + std::to_string(i), "star-full",
-                        {-120.0f + 120.0f * float(i), (i == 1 ? 160.0f : 140.0f) + kLift - 4}, {100, 100});
+    Image* star = image(d, "star" + std::to_string(i), "star-full", {-120.0f + 120.0f * float(i), i == 1 ? 198.0f : 180.0f},
+                        {96, 96});
     GameObject* s = star->gameObject();
+    top.push_back(s);
     auto* pop = s->addComponent<UIScaleAnimation>();
     pop->popupTarget = s;
     pop->startDelay = 0.2f + 0.3f * float(i);
@@ -97,38 +103,45 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   }
 
   // The coin display the reward flies to.
-  GameObject* wallet = ui::group(d, "Credentials", {0, 62 + kLift - 2});
+  GameObject* wallet = ui::group(d, "Credentials", {0, 96});
+  top.push_back(wallet);
   image(wallet, "plate", "coin-plate", {0, 0}, {220, 70});
   Image* walletCoin = image(wallet, "coin", "coin", {-78, 0}, {54, 54});
   auto* creds = wallet->addComponent<Credentials>();
   creds->coins = label(wallet, "coins", "0", {22, 2}, 30, {150, 50});
   creds->health = label(wallet, "health", "100", {0, 0}, 1, {1, 1});
   creds->health->gameObject()->setActive(false);
+  g->recordsText = label(d, "records", "", {0, 34}, 20, {420, 48}, ui::kInk, {0, 0, 0, 0});
+  top.push_back(g->recordsText->gameObject());
 
-  // The multiplier: preview text, the bar with its sliding pointer, the button.
-  GameObject* mult = ui::group(d, "coins_doubler_object", {0, -70});
+  // The multiplier: preview text above the needle, the bar with the needle
+  // sliding over its five zones, the button.
+  GameObject* mult = ui::group(d, "coins_doubler_object", {0, -110});
   g->coins_doubler_object = mult;
   auto* doubler = mult->addComponent<ScoreDoubler>();
-  doubler->scoretext = label(mult, "preview", "", {0, 58}, 30, {300, 50});
+  doubler->scoretext = label(mult, "preview", "", {0, 94}, 30, {300, 36});
   GameObject* bar = ui::group(mult, "bar", {0, 0});
   GameObject* track = ui::group(bar, "track", {0, 0});
   image(track, "bar", "multiplier-bar", {0, 0}, {400, 100});
-  GameObject* pointer = ui::group(track, "pointer", {-170, 34});
-  image(pointer, "needle", "multiplier-pointer", {0, 0}, {44, 62});
+  // The needle's tip just reaches into the coloured strip.
+  GameObject* pointer = ui::group(track, "pointer", {-170, 40});
+  image(pointer, "needle", "multiplier-pointer", {0, 0}, {40, 56});
   auto* slide = pointer->addComponent<PositionTween>();
-  slide->from = {-170, 34, 0};
-  slide->to = {170, 34, 0};
+  slide->from = {-170, 40, 0};
+  slide->to = {170, 40, 0};
   slide->duration = 1.6f;
   slide->style = TweenStyle::PingPong;
   auto* sweep = pointer->addComponent<MultiplierSweep>();
   sweep->doubler = doubler;
-  sweep->halfWidth = 170;
+  sweep->halfWidth = kMultiplierZone * 2.5f;
   const char* factors[] = {"x2", "x3", "x4", "x5", "x3"};
-  for (int i = 0; i < 5; ++i) label(track, std::string("f") + factors[i], factors[i], {-160.0f + 80.0f * float(i), -6}, 26, {70, 40});
-  textButton(mult, "claim", "btn-wide-green", "Claim", {0, -98}, {260, 88}, clicked(g, [g] { g->claim_multiplier(); }));
+  for (int i = 0; i < 5; ++i)
+    label(track, std::string("f") + factors[i], factors[i], {kMultiplierZone * float(i - 2), -5}, 26,
+          {kMultiplierZone - 4, 40});
+  textButton(mult, "claim", "btn-wide-green", "Claim", {0, -98}, {260, 84}, clicked(g, [g] { g->claim_multiplier(); }));
 
   // Coins that fly from the button to the display once the multiplier is claimed.
-  GameObject* flight = ui::group(d, "multiple_coins_obj", {0, -168}, false);
+  GameObject* flight = ui::group(d, "multiple_coins_obj", {0, -208}, false);
   g->multiple_coins_obj = flight;
   for (int i = 0; i < 6; ++i) {
     Image* c = image(flight, "coin" + std::to_string(i), "coin", {-60.0f + 24.0f * float(i), float(i % 2) * 16}, {44, 44});
@@ -139,16 +152,28 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
     anim->islast = i == 5;
   }
 
-  auto next = textButton(d, "next_btn", "btn-wide-green", "Next level", {0, -168}, {280, 96},
+  // Placed for the short panel it appears in.
+  auto next = textButton(d, "next_btn", "btn-wide-green", "Next level", {0, -127}, {280, 96},
                          clicked(g, [g] { g->nextLevel(); }));
   g->next_btn = next.object;
   next.object->setActive(false);
-  // The display catches up with the multiplied total when the last coin lands.
-  next.object->addComponent<ui::EnableHook>()->onEnabled = [creds] { creds->onEnable(); };
 
-  iconButton(d, "home", "btn-round-blue", "icon-home", {-150, -262}, 76, clicked(g, [g] { g->toHome(); }));
-  iconButton(d, "levels", "btn-round-blue", "icon-levels", {0, -262}, 76, clicked(g, [g] { g->toLevelScreen(); }));
-  iconButton(d, "replay", "btn-round-blue", "icon-replay", {150, -262}, 76, clicked(g, [g] { g->replay(); }));
+  std::vector<GameObject*> bottom;
+  bottom.push_back(iconButton(d, "home", "btn-round-blue", "icon-home", {-150, -302}, 76, clicked(g, [g] { g->toHome(); })).object);
+  bottom.push_back(iconButton(d, "levels", "btn-round-blue", "icon-levels", {0, -302}, 76, clicked(g, [g] { g->toLevelScreen(); })).object);
+  bottom.push_back(iconButton(d, "replay", "btn-round-blue", "icon-replay", {150, -302}, 76, clicked(g, [g] { g->replay(); })).object);
+
+  // The display catches up with the multiplied total when the last coin
+  // lands, and the panel closes up around the next-level button.
+  Image* plate = d->find("panel")->getComponent<Image>();
+  const float shift = (kCompleteTall - kCompleteShort) / 2;
+  next.object->addComponent<ui::EnableHook>()->onEnabled = [creds, plate, top, bottom, shift] {
+    creds->onEnable();
+    if (plate->size.y != kCompleteTall) return;
+    plate->size.y = kCompleteShort;
+    for (GameObject* o : top) o->setLocalPosition(o->localPosition() - vec3(0, shift, 0));
+    for (GameObject* o : bottom) o->setLocalPosition(o->localPosition() + vec3(0, shift, 0));
+  };
 }
 
 void buildPanels(GameObject* canvas, GameScript* g) {
@@ -173,13 +198,15 @@ void buildPanels(GameObject* canvas, GameScript* g) {
   textButton(notice, "ok", "btn-wide-green", "OK", {0, -56}, {220, 84},
              clicked(g, [g] { g->closeDialogFunctionAndCountTime(); }));
 
-  // Tutorials pop open through their own animation; one child per tutorial.
+  // Tutorials pop open through their own animation, over a dimmer that is
+  // there in full from the first frame; one child per tutorial.
   GameObject* tut = ui::group(canvas, "dialogTutorial", {0, 0}, false);
   g->dialogTutorial = tut;
-  auto* popup = tut->addComponent<UIScaleAnimation>();
-  popup->popupTarget = tut;
   ui::dimmer(tut);
-  image(tut, "panel", "panel-medium", {0, 0}, {460, 460}, true);
+  GameObject* card = ui::group(tut, "card");
+  auto* popup = tut->addComponent<UIScaleAnimation>();
+  popup->popupTarget = card;
+  image(card, "panel", "panel-medium", {0, 0}, {460, 520}, true);
   struct Tutorial {
     const char* name;
     const char* title;
@@ -195,13 +222,13 @@ void buildPanels(GameObject* canvas, GameScript* g) {
        "The mountain lake is the last section. Play every level once more and fill the lake."},
   };
   for (const auto& t : tutorials) {
-    GameObject* body = ui::group(tut, t.name, {0, 0}, false);
-    image(body, "ribbon", "ribbon", {0, 210}, {400, 110});
-    label(body, "title", t.title, {0, 218}, 34, {360, 60});
-    image(body, "picture", t.picture, {0, 70}, {340, 190});
-    label(body, "text", t.text, {0, -90}, 24, {400, 110}, ui::kInk, {0, 0, 0, 0});
+    GameObject* body = ui::group(card, t.name, {0, 0}, false);
+    image(body, "ribbon", "ribbon", {0, 240}, {400, 110});
+    label(body, "title", t.title, {0, 248}, 34, {360, 60});
+    image(body, "picture", t.picture, {0, 96}, {300, 168});
+    label(body, "text", t.text, {0, -56}, 24, {390, 124}, ui::kInk, {0, 0, 0, 0});
   }
-  textButton(tut, "close", "btn-wide-green", "Got it", {0, -182}, {240, 84}, clicked(g, [g] { g->closeTutorial(); }));
+  textButton(card, "close", "btn-wide-green", "Got it", {0, -200}, {240, 80}, clicked(g, [g] { g->closeTutorial(); }));
 }
 
 }  // namespace
@@ -254,7 +281,7 @@ void buildPlayScene(Engine& engine) {
   // Top: the level banner and the moves or time label.
   image(canvas, "banner", "ui-banner", {0, 428}, {320, 84});
   g->currentLevelText = label(canvas, "currentLevelText", "Level 1", {0, 432}, 36, {280, 60})->gameObject();
-  GameObject* limit = image(canvas, "limit", "ui-moves", {0, 362}, {220, 64})->gameObject();
+  GameObject* limit = image(canvas, "limit", "ui-moves", {0, 354}, {220, 64})->gameObject();
   g->lblRotateCount = label(limit, "lblRotateCount", "", {0, 2}, 28, {200, 50});
 
   // Bottom: the play panel's buttons, or the first-run tutorial panel instead.
@@ -287,11 +314,12 @@ void buildPlayScene(Engine& engine) {
   g->gameplay_btns.push_back(undo.button);
   engine.createObject("PlayControls")->addComponent<PlayControls>()->game = g;
 
-  GameObject* tutorial = ui::group(canvas, "tutorial_panel", {0, -400}, false);
+  // It takes the button row's place, so it never covers the board either.
+  GameObject* tutorial = ui::group(canvas, "tutorial_panel", {0, -426}, false);
   g->tutorial_panel = tutorial;
-  image(tutorial, "panel", "panel-small", {0, 0}, {440, 150});
-  image(tutorial, "hand", "tutorial-hand", {-160, 6}, {90, 105});
-  label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {40, 4}, 26, {320, 100}, ui::kInk,
+  image(tutorial, "panel", "panel-small", {0, 0}, {460, 96});
+  image(tutorial, "hand", "tutorial-hand", {-172, 4}, {56, 66});
+  label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {26, 2}, 22, {330, 60}, ui::kInk,
         {0, 0, 0, 0});
 
   buildPanels(canvas, g);

@@ -211,6 +211,8 @@ void GameScript::openTutorial(const std::string& name) {
 void GameScript::closeTutorial() {
   if (!dialogTutorial) return;
   if (auto* anim = dialogTutorial->getComponent<UIScaleAnimation>()) anim->close();
+  // The card may be a child of the dialog, which keeps its dimmer: take both away.
+  dialogTutorial->setActive(false);
 }
 
 void GameScript::closeDialogFunctionAndCountTime() {

@@ -39,11 +39,6 @@ bool GameScript::countTurn() {
   return true;
 }
 
-namespace {
-const char* kPurifierSprites[] = {"purifier-black", "purifier-red", "purifier-yellow", "purifier-green",
-                                  "purifier-water"};
-}
-
 // ---- Level table accessors: a member that cannot be read gives 0 (an empty cell).
 
 int GameScript::getSoilID(int lv, int i) const { return level::cellInt(lv, i, "soilID").value_or(0); }
@@ -128,8 +123,8 @@ void GameScript::initLevel(int lv) {
     if (id >= 1) {
       soil->polutionID = getPolutionID(lv, i);
       soil->purifierID = getPurifierID(lv, i);
-      if (soil->purifier && soil->purifierID >= 1 && soil->purifierID <= 5)
-        if (auto* img = soil->purifier->getComponent<Image>()) img->sprite = kPurifierSprites[soil->purifierID - 1];
+      if (const char* sprite = purifierSprite(soil->purifierID); sprite && soil->purifier)
+        if (auto* img = soil->purifier->getComponent<Image>()) img->sprite = sprite;
       setPolutionColor(obj, lv, i);
     }
     if (usable) {

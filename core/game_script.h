@@ -119,6 +119,9 @@ class GameScript : public Behaviour<GameScript> {
   int countFreshSprout() const;
 
   // Pollution.
+  // Sprites of a colour id; null for ids without one.
+  static const char* pumpSprite(int polutionID);
+  static const char* purifierSprite(int purifierID);
   void setPolutionColor(GameObject* soilObj, int level, int i);
   void transferPollution(Soil& source, int exitOpening, Soil& receiver, int entryOpening);
   void resetDirty(int i);

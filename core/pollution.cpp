@@ -6,16 +6,6 @@
 namespace rillmark {
 namespace {
 
-const char* pumpSprite(int id) {
-  switch (id) {
-    case 1: return "dirty-pump-black";
-    case 2: return "dirty-pump-red";
-    case 3: return "dirty-pump-yellow";
-    case 4: case 5: return "dirty-pump-green";
-    default: return nullptr;
-  }
-}
-
 const char* dirtSprite(int id) {
   switch (id) {
     case 1: return "dirty-black";
@@ -29,6 +19,22 @@ const char* dirtSprite(int id) {
 uint8_t arm(int opening) { return opening >= 1 ? uint8_t(1u << (opening - 1)) : 0; }
 
 }  // namespace
+
+const char* GameScript::pumpSprite(int id) {
+  switch (id) {
+    case 1: return "dirty-pump-black";
+    case 2: return "dirty-pump-red";
+    case 3: return "dirty-pump-yellow";
+    case 4: case 5: return "dirty-pump-green";
+    default: return nullptr;
+  }
+}
+
+const char* GameScript::purifierSprite(int id) {
+  static const char* const sprites[] = {"purifier-black", "purifier-red", "purifier-yellow", "purifier-green",
+                                        "purifier-water"};
+  return id >= 1 && id <= 5 ? sprites[id - 1] : nullptr;
+}
 
 void GameScript::setPolutionColor(GameObject* soilObj, int lv, int i) {
   Soil* s = soilObj->getComponent<Soil>();

@@ -21,8 +21,31 @@ int saturatingAdd(int a, int b) {
   return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
 }
 
+std::string coinText(int total) {
+  if (total < 0) return "-" + coinText(total == INT_MIN ? INT_MAX : -total);
+  if (total < 100'000) {
+    std::string digits = std::to_string(total);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+    return digits;
+  }
+  const char* suffix = total >= 1'000'000'000 ? "B" : total >= 1'000'000 ? "M" : "K";
+  const long long unit = total >= 1'000'000'000 ? 1'000'000'000 : total >= 1'000'000 ? 1'000'000 : 1'000;
+  // Three significant digits: 1.23, 12.3 or 123 units.
+  const long long whole = total / unit;
+  const int decimals = whole >= 100 ? 0 : whole >= 10 ? 1 : 2;
+  long long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const long long kept = static_cast<long long>(total) * scale / unit;
+  std::string text = std::to_string(kept / scale);
+  if (decimals > 0) {
+    std::string fraction = std::to_string(kept % scale);
+    text += "." + std::string(size_t(decimals) - fraction.size(), '0') + fraction;
+  }
+  return text + suffix;
+}
+
 void ScoreDoubler::preview(int factor, coins_double type) {
-  if (scoretext) scoretext->text = std::to_string(saturatingMultiply(Prefs::getInt("coins", 0), factor));
+  if (scoretext) scoretext->text = coinText(saturatingMultiply(Prefs::getInt("coins", 0), factor));
   if (GameScript::instance) GameScript::instance->type = type;
 }
 
@@ -64,9 +87,10 @@ Task CoinsAnimation::FollowTarget() {
   }
 }
 
-int Credentials::_coins() const { return coins ? json::parseInt32(coins->text).value_or(0) : 0; }
+int Credentials::_coins() const { return shown_; }
 void Credentials::_coins(int v) {
-  if (coins) coins->text = std::to_string(v);
+  shown_ = v;
+  if (coins) coins->text = coinText(v);
 }
 int Credentials::_health() const { return health ? json::parseInt32(health->text).value_or(0) : 0; }
 void Credentials::_health(int v) {

@@ -2,6 +2,7 @@
 // Coins around the completion panel: the multiplier preview, the coins that fly
 // to the coin display, and the display itself.
 #include <climits>
+#include <string>
 
 #include "platform/object.h"
 
@@ -14,6 +15,11 @@ enum class coins_double { two = 0, three = 1, four = 2, five = 3, none = 4 };
 // a * b, or the largest total when it would not fit: a total never wraps.
 int saturatingMultiply(int a, int b);
 int saturatingAdd(int a, int b);
+
+// A coin total as the displays show it: grouped digits up to 99,999, then
+// three significant digits with K, M or B ("14.7M"), cut rather than rounded
+// so a display never shows more than the player holds.
+std::string coinText(int total);
 
 class ScoreDoubler : public Behaviour<ScoreDoubler> {
  public:
@@ -33,7 +39,7 @@ class ScoreDoubler : public Behaviour<ScoreDoubler> {
 class MultiplierSweep : public Behaviour<MultiplierSweep> {
  public:
   ScoreDoubler* doubler = nullptr;
-  float halfWidth = 180;  // the pointer runs from -halfWidth to +halfWidth
+  float halfWidth = 180;  // the five zones span -halfWidth to +halfWidth of the bar
   void update() override;
   void remap(const RefMap& m) override { m(doubler); }
 
@@ -54,6 +60,7 @@ class CoinsAnimation : public Behaviour<CoinsAnimation> {
   void remap(const RefMap& m) override { m(target); }
 };
 
+// The shown total is kept as a number: its text may be the short form.
 class Credentials : public Behaviour<Credentials> {
  public:
   Label* coins = nullptr;
@@ -67,6 +74,9 @@ class Credentials : public Behaviour<Credentials> {
     m(coins);
     m(health);
   }
+
+ private:
+  int shown_ = 0;
 };
 
 }  // namespace rillmark

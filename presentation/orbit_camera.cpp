@@ -60,7 +60,9 @@ void OrbitCamera::lateUpdate() {
 
 void OrbitCamera::mouseOrbitAndZoom(float) {
   const Input& in = engine().input();
-  if (in.getKey(orbitKey) && !blocked()) {
+  // The frame of the press carries the jump to where the finger or pointer
+  // came down, which is a tap's aim, not a drag: it must not swing the view.
+  if (in.getKey(orbitKey) && !in.getKeyDown(orbitKey) && !blocked()) {
     const vec2 m = upward(in.mouseDelta());
     if (!limitToXAxis) velocityX += xSpeed * m.x * 0.2f;
     if (!limitToYAxis) velocityY += ySpeed * m.y * 0.2f;
@@ -96,7 +98,7 @@ void OrbitCamera::touchOrbitAndZoom(float dt) {
 void OrbitCamera::panInput(float dt) {
   const Input& in = engine().input();
   if (!useTouch) {
-    if (useable && in.getKey(panKey) && enablePanning && !blocked()) {
+    if (useable && in.getKey(panKey) && !in.getKeyDown(panKey) && enablePanning && !blocked()) {
       const vec2 m = upward(in.mouseDelta());
       velocityPanX += panSpeed * m.x * 0.2f;
       velocityPanY += panSpeed * m.y * 0.2f;

@@ -1,13 +1,17 @@
 #include "screens/dummy_level_generator.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/game_script.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
+#include "core/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/render.h"
 
 namespace rillmark {
 
@@ -38,10 +42,27 @@ void DummyLevelGenerator::setSoilRotation(int rotation, GameObject* soilObj) {
   soilObj->setLocalEulerAngles({90, 0, -60.0f * float(rotation)});
 }
 
+namespace {
+
+void setSprite(GameObject* picture, const char* sprite) {
+  if (!picture || !sprite) return;
+  if (auto* img = picture->getComponent<Image>()) img->sprite = sprite;
+}
+
+}  // namespace
+
+DummyLevelGenerator::Fit DummyLevelGenerator::fitFor(vec2 lo, vec2 hi) const {
+  // Tiles are their sprite's size whichever way they are turned (a hexagon turned by 60 degrees covers itself).
+  const vec2 span = hi - lo + vec2(kTileWidth, kTileHeight);
+  const float scale = std::min({frameSize.x / span.x, frameSize.y / span.y, maxScale});
+  return {scale, frameCentre - (lo + hi) * 0.5f * scale};
+}
+
 void DummyLevelGenerator::initLevel(int lv) {
   if (soilTemplates.empty() || !parentObject) return;
   if (!level::document(lv)) log::write("preview of level " + std::to_string(lv + 1) + ": no document");
   GameObject* self = gameObject();
+  vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
   for (int i = 0; i < kCellCount; ++i) {
     if (isPlaceholder(i)) {
       engine().instantiate(*soilTemplates[0], self)->setActive(false);
@@ -69,8 +90,26 @@ void DummyLevelGenerator::initLevel(int lv) {
     const int rotation = getSoilRotation(lv, i);
     if (rotation >= 0) setSoilRotation(rotation, obj);
     if (soil) soil->setHasWater(soilHasWater(lv, i));
-    if (id == 0) obj->setActive(false);
+    // Pumps and purifiers in their colours, as the play board shows them.
+    if (soil && id >= 1) {
+      setSprite(soil->purifier, GameScript::purifierSprite(level::cellInt(lv, i, "purifierID").value_or(0)));
+      setSprite(soil->polution, GameScript::pumpSprite(level::cellInt(lv, i, "polutionID").value_or(0)));
+      soil->setHasPurifier(level::cellBool(lv, i, "hasPurifier"));
+      soil->setHasPolution(level::cellBool(lv, i, "hasPolution"));
+    }
+    if (id == 0) {
+      obj->setActive(false);
+      continue;
+    }
+    const vec2 at{obj->localPosition().x, obj->localPosition().z};
+    lo = glm::min(lo, at);
+    hi = glm::max(hi, at);
   }
+  if (frameSize.x <= 0 || frameSize.y <= 0 || lo.x > hi.x) return;
+  const Fit fit = fitFor(lo, hi);
+  parentObject->setLocalScale(vec3(fit.scale));
+  const vec3 was = parentObject->localPosition();
+  parentObject->setLocalPosition({fit.at.x, was.y, fit.at.y});
 }
 
 }  // namespace rillmark

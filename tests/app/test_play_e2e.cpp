@@ -43,8 +43,8 @@ TEST(FirstLevel, SolvedByTheToolsTapsTakesTheRewardAndGoesOn) {
     for (int t = 0; t < taps; ++t) script << "click " << p.x << " " << p.y << "\nwait 1.2\n";
   }
   // The completion panel opens 2 s later: claim the multiplier, let the coins fly, go on.
-  script << "wait 2.5\nscreenshot " << (root / "complete.png").string() << "\nclick 270 648\nwait 3\n"
-         << "screenshot " << (root / "claimed.png").string() << "\nclick 270 648\nwait 1\n";
+  script << "wait 2.5\nscreenshot " << (root / "complete.png").string() << "\nclick 270 688\nwait 3\n"
+         << "screenshot " << (root / "claimed.png").string() << "\nclick 270 607\nwait 1\n";
   std::ofstream(root / "run.txt") << script.str();
   const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + RILLMARK_BINARY +
                           " --data-dir " + (root / "data").string() + " --scene PlayScene --script " +

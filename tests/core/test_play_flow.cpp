@@ -228,7 +228,7 @@ TEST_F(PlayFlow, MultiplierPreviewsAppliesSaturatesAndFliesCoins) {
   doubler->scoretext = engine.createObject("preview")->addComponent<Label>();
   EXPECT_EQ(g().type, coins_double::two);  // a new controller doubles
   doubler->score3x();
-  EXPECT_EQ(doubler->scoretext->text, "3000");
+  EXPECT_EQ(doubler->scoretext->text, "3,000");
   EXPECT_EQ(Prefs::getInt("coins", 0), 1000);  // a preview changes nothing
   g().reward_result();
   EXPECT_EQ(Prefs::getInt("coins", 0), 3000);
@@ -239,7 +239,7 @@ TEST_F(PlayFlow, MultiplierPreviewsAppliesSaturatesAndFliesCoins) {
   EXPECT_EQ(Prefs::getInt("coins", 0), 9000);
   Prefs::setInt("coins", 1'500'000'000);
   doubler->score5x();
-  EXPECT_EQ(doubler->scoretext->text, "2147483647");
+  EXPECT_EQ(doubler->scoretext->text, "2.14B");
   g().reward_result();
   EXPECT_EQ(Prefs::getInt("coins", 0), 2147483647);
   g().num = 5;

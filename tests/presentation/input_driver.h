@@ -21,9 +21,11 @@ class InputDriver {
     in_.moveMouse(at);
     frame();
   }
-  // Holds `key` and moves the mouse by `step` in each of `frames` frames.
+  // Holds `key` (a frame of its own: the press frame's movement is a tap's
+  // aim, not a drag) and moves the mouse by `step` in each of `frames` frames.
   void drag(KeyCode key, vec2 step, int frames) {
     in_.setKey(key, true);
+    frame();
     for (int i = 0; i < frames; ++i) {
       in_.moveMouse(in_.mousePosition() + step);
       frame();

@@ -129,7 +129,7 @@ TEST_F(GardenTest, AScriptedRunOrbitsZoomsTurnsATileAndFillsTheLake) {
       EXPECT_TRUE(h->fresh_tress[i]->activeInHierarchy());
     }
   EXPECT_TRUE(active("Spring"));
-  EXPECT_EQ(engine.findObject("coins")->getComponent<Label>()->text, "0");
+  EXPECT_EQ(engine.findObject("supply")->getComponent<Label>()->text, "0");
   EXPECT_EQ(engine.findObject("fill")->getComponent<Label>()->text, "Lake 100%");
   // Every spent coin has landed and gone.
   input.frame(60);
@@ -142,7 +142,7 @@ TEST_F(GardenTest, InterfaceOverTheViewBlocksOrbitingButTheViewItselfDoesNot) {
   orbit->enableAutomaticOrbiting = false;
   input.frame(600);
   const float yaw = orbit->rotationYAxis;
-  input.point(uiPoint("purse"));
+  input.point(uiPoint("fountainSupply"));
   input.drag(KeyCode::Mouse0, {2, 0}, 10);
   EXPECT_NEAR(orbit->rotationYAxis, yaw, 1e-4);
   input.point({270, 250});

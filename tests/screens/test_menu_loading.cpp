@@ -19,7 +19,7 @@ TEST_F(Menu, LabelAndResumeFollowTheStoredLevel) {
     if (c.stored >= 0) Prefs::setInt("Levels", c.stored);
     GameScript::selectedLevel = 5;
     open("MenuScene");
-    EXPECT_EQ(component<Label>("Canvas/lvl_no_txt")->text, c.label);
+    EXPECT_EQ(component<Label>("Canvas/menu_panel/lvl_no_txt")->text, c.label);
     EXPECT_FALSE(find("Canvas/loading_panel")->activeSelf());
     click("Canvas/menu_panel/play");
     EXPECT_EQ(GameScript::selectedLevel, c.selected);

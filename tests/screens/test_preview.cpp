@@ -15,6 +15,8 @@ struct Cell {
   int soilID = 0, rotation = 0;
   bool isEnd = false, hasWater = false, hasPolution = false;
   int polutionID = 0;
+  bool hasPurifier = false;
+  int purifierID = 0;
 };
 
 std::string levelText(const std::map<int, Cell>& cells) {
@@ -25,17 +27,18 @@ std::string levelText(const std::map<int, Cell>& cells) {
     auto b = [](bool v) { return v ? "true" : "false"; };
     s += (i ? ", " : "") + std::string("{\"soilID\": ") + std::to_string(c.soilID) +
          ", \"rotation\": " + std::to_string(c.rotation) + ", \"isEnd\": " + b(c.isEnd) +
-         ", \"hasWater\": " + b(c.hasWater) + ", \"hasPurifier\": false, \"hasPolution\": " + b(c.hasPolution) +
-         ", \"purifierID\": 0, \"polutionID\": " + std::to_string(c.polutionID) + "}";
+         ", \"hasWater\": " + b(c.hasWater) + ", \"hasPurifier\": " + b(c.hasPurifier) + ", \"hasPolution\": " + b(c.hasPolution) +
+         ", \"purifierID\": " + std::to_string(c.purifierID) + ", \"polutionID\": " + std::to_string(c.polutionID) + "}";
   }
   return s + "]}";
 }
 
 // A fountain at 17 facing 12 with a straight pipe on it that play would fill;
-// a wet pipe at 0 that nothing feeds; a sprout at 7; a red pump at 22.
+// a wet pipe at 0 that nothing feeds; a sprout at 7; a red pump at 22 and a
+// yellow purifier at 2.
 const std::map<int, Cell> kFirst = {
     {17, {1, 0, false, true}}, {12, {5, 0}}, {0, {5, 1, false, true}}, {7, {1, 3, true}},
-    {22, {5, 0, false, false, true, 2}},
+    {22, {5, 0, false, false, true, 2}}, {2, {5, 0, false, false, false, 0, true, 3}},
 };
 const std::map<int, Cell> kSecond = {{3, {3, 2}}};
 
@@ -68,7 +71,7 @@ TEST_F(Preview, ShowsTheResumeLevelAsItsDocumentLaysItOut) {
   step(0.05);
   EXPECT_EQ(board()->childCount(), 0u) << "built before its delay";
   step(2);
-  EXPECT_EQ(shownTiles(), 5);
+  EXPECT_EQ(shownTiles(), 6);
   EXPECT_EQ(board()->childCount(), 33u);
   // Marked wet: wet, although nothing feeds it; reachable in play: still dry.
   ASSERT_NE(tile(0), nullptr);
@@ -80,11 +83,16 @@ TEST_F(Preview, ShowsTheResumeLevelAsItsDocumentLaysItOut) {
   EXPECT_TRUE(end->fountain_end->activeSelf());
   EXPECT_TRUE(end->sproutImg->find("dry")->activeSelf());
   EXPECT_FALSE(end->sproutImg->find("fresh")->activeSelf());
-  // The pump keeps its template picture: no colour, no pollution state.
+  // Pumps and purifiers show in their colours, as on the play board; a plain
+  // pipe shows neither.
   Soil* pump = tile(22);
-  EXPECT_FALSE(pump->hasPolution);
-  EXPECT_EQ(pump->polutionID, 0);
-  EXPECT_EQ(pump->polution->getComponent<Image>()->sprite, "dirty-pump-green");
+  EXPECT_TRUE(pump->polution->activeSelf());
+  EXPECT_EQ(pump->polution->getComponent<Image>()->sprite, "dirty-pump-red");
+  Soil* purifier = tile(2);
+  EXPECT_TRUE(purifier->purifier->activeSelf());
+  EXPECT_EQ(purifier->purifier->getComponent<Image>()->sprite, "purifier-yellow");
+  EXPECT_FALSE(tile(12)->polution->activeSelf());
+  EXPECT_FALSE(tile(12)->purifier->activeSelf());
   // Turned as the play board turns it.
   const quat want = eulerToQuat({90, 0, -180});
   EXPECT_NEAR(std::abs(glm::dot(tile(7)->gameObject()->localRotation(), want)), 1, 1e-4);

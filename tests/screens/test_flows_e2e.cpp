@@ -21,16 +21,16 @@ constexpr const char* kIntroSkip = "456 904";
 constexpr const char* kMenuPlay = "270 786";
 constexpr const char* kMenuSections = "208 900";
 constexpr const char* kMenuSettings = "482 44";
-constexpr const char* kSoundSwitch = "410 410";
-constexpr const char* kMusicSwitch = "410 510";
-constexpr const char* kSettingsClose = "470 310";
+constexpr const char* kSoundSwitch = "410 370";
+constexpr const char* kMusicSwitch = "410 470";
+constexpr const char* kSettingsClose = "470 270";
 constexpr const char* kSectionCard = "270 410";
 constexpr const char* kSectionLeft = "44 410";
 constexpr const char* kLevelBack = "48 50";
 constexpr const char* kFirstLevel = "90 264";
-constexpr const char* kSprout = "270 381";  // cell 12 of the play board
-constexpr const char* kTutorialClose = "270 662";
-constexpr const char* kCompleteLevels = "270 742";
+constexpr const char* kSprout = "270 412";  // cell 12 of the play board
+constexpr const char* kTutorialClose = "270 680";
+constexpr const char* kCompleteLevels = "270 782";
 
 class Flow : public ::testing::Test {
  protected:
@@ -160,14 +160,14 @@ TEST_F(Flow, SettingsSwitchesAreStoredAndShownAgainInTheNextRun) {
   EXPECT_EQ(stored("MusicState"), 0);
   EXPECT_EQ(stored("VibrateState"), 1);
   const auto green = [](Rgb c) { return c.g - (c.r + c.b) / 2; };
-  for (int y : {410, 510}) {
+  for (int y : {370, 470}) {
     EXPECT_GT(green(mean("on.png", 380, y, 10)), 30) << y;
     EXPECT_LT(green(mean("off.png", 380, y, 10)), 15) << y;
   }
-  EXPECT_GT(green(mean("off.png", 380, 610, 10)), 30) << "the vibration switch stays on";
+  EXPECT_GT(green(mean("off.png", 380, 570, 10)), 30) << "the vibration switch stays on";
 
   run(std::string("wait 0.5\nclick ") + kMenuSettings + "\nwait 0.8\n" + shot("again.png"));
-  EXPECT_LT(green(mean("again.png", 380, 410, 10)), 15);
+  EXPECT_LT(green(mean("again.png", 380, 370, 10)), 15);
   EXPECT_EQ(stored("SoundState"), 0);
 }
 

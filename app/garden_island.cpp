@@ -9,7 +9,7 @@
 #include "app/garden_parts.h"
 #include "platform/physics.h"
 #include "presentation/environment.h"
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 #include "presentation/hexa_mover.h"
 #include "presentation/mesh_builder.h"
 

@@ -6,7 +6,7 @@
 #include "platform/physics.h"
 #include "presentation/camera_facing.h"
 #include "presentation/environment.h"
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 
 namespace rillmark::app::garden {
 

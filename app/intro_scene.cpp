@@ -10,7 +10,7 @@
 #include "platform/ui.h"
 #include "screens/intro_control.h"
 #include "screens/screen_parts.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::app {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "presentation/coins.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::app {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/render.h"
 #include "platform/scenes.h"
 #include "screens/level_script.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::app {
 namespace {

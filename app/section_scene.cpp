@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "screens/constant.h"
 #include "screens/section_script.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::app {
 namespace {

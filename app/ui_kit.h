@@ -7,7 +7,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::app::ui {
 

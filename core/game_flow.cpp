@@ -1,7 +1,10 @@
 // The play controller's start, completion, navigation, dialogs, limits and sounds.
 #include <string>
 
+#include "core/level_check.h"
 #include "core/game_script.h"
+#include "core/level_selection.h"
+#include "core/reward.h"
 #include "core/soil.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
@@ -11,10 +14,8 @@
 #include "platform/render.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
-#include "presentation/coins.h"
-#include "screens/level_script.h"
-#include "screens/sound_button.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/sound_button.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark {
 namespace {
@@ -69,7 +70,7 @@ void GameScript::start() {
   initLevel(selectedLevel);
   check_tutorial_state();
   sproutCount = countSprout();
-  const int section = LevelScript::sectionID;
+  const int section = LevelSelection::sectionID;
   if (selectedLevel == 0 && section == 4) {
     openTutorial("Level4-1Tutorial");
   } else if (selectedLevel == 0 && section == 3) {
@@ -85,7 +86,7 @@ void GameScript::start() {
   }
   setText(currentLevelText, "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1));
   armLimits();
-  if (LevelScript::checkLevelOnlineTime <= 5) startTask(checkServerLevel());
+  if (LevelSelection::checkLevelOnlineTime <= 5) startTask(checkServerLevel());
   close_skipbtn();
   LogEvent("Level_Start_", selectedLevel);
   device::setKeepScreenOn(true);
@@ -95,7 +96,7 @@ void GameScript::armLimits() {
   // Limits belong to the level being started, never to the one before it.
   // A document without a positive limit (a damaged download, say) plays
   // unlimited rather than locking every tile at the first tap.
-  const int section = LevelScript::sectionID;
+  const int section = LevelSelection::sectionID;
   hasRotateCount = selectedLevel == 11 && section == 1 && getTurn(selectedLevel) > 0;
   hasTimeRequire = selectedLevel == 16 && section == 1 && getTime(selectedLevel) > 0;
   rotateCount = hasRotateCount ? getTurn(selectedLevel) : 0;
@@ -121,7 +122,7 @@ void GameScript::completeGame() {
   isComplete = true;
   dim_out_btns();
   playWinSound();
-  Prefs::setInt("level" + std::to_string(LevelScript::sectionID) + "_" + std::to_string(selectedLevel + 1), 1);
+  Prefs::setInt("level" + std::to_string(LevelSelection::sectionID) + "_" + std::to_string(selectedLevel + 1), 1);
   Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
   saveRecords();
   Prefs::save();
@@ -145,7 +146,7 @@ void GameScript::completeGame() {
   invoke("level_comp_panel", 2, [this] { level_comp_panel(); });
   if (dialogComplete)
     setText(dialogComplete->find("level"),
-            std::to_string(LevelScript::sectionID) + " - " + std::to_string(selectedLevel + 1));
+            std::to_string(LevelSelection::sectionID) + " - " + std::to_string(selectedLevel + 1));
   isFinish = false;
   cancelInvoke("decreaseTime");
   LogEvent("Level_Complete_", selectedLevel);
@@ -217,7 +218,7 @@ void GameScript::closeTutorial() {
 
 void GameScript::closeDialogFunctionAndCountTime() {
   setActive(dialogNewFunction, false);
-  if (selectedLevel == 16 && LevelScript::sectionID == 1 && hasTimeRequire)
+  if (selectedLevel == 16 && LevelSelection::sectionID == 1 && hasTimeRequire)
     invokeRepeating("decreaseTime", 1, 1, [this] { decreaseTime(); });
 }
 
@@ -314,11 +315,14 @@ void GameScript::last_coin_reached() {
 // ---- Level catalogue sync
 
 Task GameScript::checkServerLevel() {
-  return levelsync::check(levelsync::kPlayScreen, needUpdateLevel,
-                          [this](const ServerLevel& item) { startTask(downloadLevel(item)); });
+  return levelsync::check(
+      levelsync::kPlayScreen, LevelSelection::sectionID, needUpdateLevel,
+      [this](const ServerLevel& item) { startTask(downloadLevel(item)); }, [] { ++LevelSelection::checkLevelOnlineTime; });
 }
 
-Task GameScript::downloadLevel(ServerLevel item) { return levelsync::download(levelsync::kPlayScreen, std::move(item)); }
+Task GameScript::downloadLevel(ServerLevel item) {
+  return levelsync::download(levelsync::kPlayScreen, std::move(item), levelFileProblem);
+}
 
 // ---- Outward channels
 

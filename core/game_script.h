@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/grid.h"
+#include "core/reward.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "sync/server_level.h"
@@ -17,7 +18,6 @@ class Button;
 class Label;
 class Soil;
 class ToastMessage;
-enum class coins_double;
 
 class GameScript : public Behaviour<GameScript> {
  public:

@@ -1,6 +1,7 @@
 #include "core/level_check.h"
 
 #include "core/map_handler.h"
+#include "core/tile_templates.h"
 
 namespace rillmark {
 namespace {
@@ -79,6 +80,11 @@ bool cellUsable(const json::Value& doc, int i, int templateCount) {
 
 std::string describe(const LevelProblem& p) {
   return p.cell < 0 ? p.what : "cell " + std::to_string(p.cell) + ": " + p.what;
+}
+
+std::string levelFileProblem(std::string_view text) {
+  const auto problems = checkLevelText(text, tileTemplateCount());
+  return problems.empty() ? std::string() : describe(problems.front());
 }
 
 }  // namespace rillmark

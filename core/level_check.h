@@ -17,6 +17,9 @@ struct LevelProblem {
 std::vector<LevelProblem> checkLevel(const json::Value& doc, int templateCount);
 std::vector<LevelProblem> checkLevelText(std::string_view text, int templateCount);
 std::string describe(const LevelProblem& p);
+// Why a level text cannot be used with the built-in tile templates (its first
+// problem), or "" when it can: what stored files and downloads must pass.
+std::string levelFileProblem(std::string_view text);
 // Whether one cell can be built as written (else it becomes an empty cell).
 bool cellUsable(const json::Value& doc, int i, int templateCount);
 

@@ -9,7 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 
 namespace rillmark {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 
 namespace rillmark {
 namespace {

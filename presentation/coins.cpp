@@ -11,16 +11,6 @@
 
 namespace rillmark {
 
-int saturatingMultiply(int a, int b) {
-  const long long p = static_cast<long long>(a) * b;
-  return p > INT_MAX ? INT_MAX : p < INT_MIN ? INT_MIN : static_cast<int>(p);
-}
-
-int saturatingAdd(int a, int b) {
-  const long long s = static_cast<long long>(a) + b;
-  return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
-}
-
 std::string coinText(int total) {
   if (total < 0) return "-" + coinText(total == INT_MIN ? INT_MAX : -total);
   if (total < 100'000) {

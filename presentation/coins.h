@@ -1,20 +1,14 @@
 #pragma once
 // Coins around the completion panel: the multiplier preview, the coins that fly
 // to the coin display, and the display itself.
-#include <climits>
 #include <string>
 
+#include "core/reward.h"
 #include "platform/object.h"
 
 namespace rillmark {
 
 class Label;
-
-enum class coins_double { two = 0, three = 1, four = 2, five = 3, none = 4 };
-
-// a * b, or the largest total when it would not fit: a total never wraps.
-int saturatingMultiply(int a, int b);
-int saturatingAdd(int a, int b);
 
 // A coin total as the displays show it: grouped digits up to 99,999, then
 // three significant digits with K, M or B ("14.7M"), cut rather than rounded

@@ -8,7 +8,7 @@
 #include "platform/ui.h"
 #include "screens/constant.h"
 #include "screens/screen_parts.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark {
 

@@ -1,5 +1,6 @@
 #include "screens/level_script.h"
 
+#include "core/level_check.h"
 #include "core/game_script.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -11,8 +12,6 @@
 
 namespace rillmark {
 
-int LevelScript::sectionID = 0;
-int LevelScript::checkLevelOnlineTime = 0;
 
 void LevelScript::remap(const RefMap& m) {
   m(sectionBg);
@@ -91,12 +90,13 @@ void LevelScript::setSectionID(int id) {
 int LevelScript::getSectionID() { return Prefs::getInt(Constant::SECTION_ID, 1); }
 
 Task LevelScript::checkServerLevel() {
-  return levelsync::check(levelsync::kLevelSelect, needUpdateLevel,
-                          [this](const ServerLevel& item) { startTask(downloadLevel(item)); });
+  return levelsync::check(
+      levelsync::kLevelSelect, sectionID, needUpdateLevel,
+      [this](const ServerLevel& item) { startTask(downloadLevel(item)); }, [] { ++checkLevelOnlineTime; });
 }
 
 Task LevelScript::downloadLevel(ServerLevel item) {
-  return levelsync::download(levelsync::kLevelSelect, std::move(item));
+  return levelsync::download(levelsync::kLevelSelect, std::move(item), levelFileProblem);
 }
 
 void LevelScript::playClickSound() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/level_selection.h"
 #include "platform/object.h"
 #include "sync/server_level.h"
 
@@ -12,12 +13,10 @@ namespace rillmark {
 
 class Image;
 
-class LevelScript : public Behaviour<LevelScript> {
+// The section in effect (`sectionID`) and the checks done (`checkLevelOnlineTime`)
+// come with LevelSelection.
+class LevelScript : public Behaviour<LevelScript>, public LevelSelection {
  public:
-  // The section in effect, shared by every screen (0 until a section is chosen in this run).
-  static int sectionID;
-  // Level update checks finished in this run.
-  static int checkLevelOnlineTime;
 
   // Set in the scene.
   Image* sectionBg = nullptr;

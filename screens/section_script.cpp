@@ -1,5 +1,5 @@
 #include "screens/section_script.h"
-#include "screens/sound_button.h"
+#include "widgets/sound_button.h"
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -9,7 +9,7 @@
 #include "platform/ui.h"
 #include "screens/constant.h"
 #include "screens/level_script.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark {
 void SectionScript::remap(const RefMap& m) {

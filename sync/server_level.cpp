@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/level_check.h"
-#include "core/tile_templates.h"
 #include "online/deployment.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -11,8 +9,6 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "screens/constant.h"
-#include "screens/level_script.h"
 
 namespace rillmark {
 namespace {
@@ -70,7 +66,7 @@ std::vector<ServerLevel> outOfDate(const std::string& answer, int section) {
                  std::to_string(offered.size()) + " characters");
       continue;
     }
-    const std::string key = Constant::LEVEL_VERSION + s + "_" + std::to_string(i);
+    const std::string key = kVersionKey + s + "_" + std::to_string(i);
     if (offered == Prefs::getString(key, "1")) continue;
     // The position names the file, never anything the answer says.
     out.emplace_back(std::string(link->rawText()), std::string(version->rawText()), std::string(level->rawText()),
@@ -79,10 +75,9 @@ std::vector<ServerLevel> outOfDate(const std::string& answer, int section) {
   return out;
 }
 
-Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel,
-           std::function<void(const ServerLevel&)> startDownload) {
+Task check(Flavour f, int section, std::vector<ServerLevel>& needUpdateLevel,
+           std::function<void(const ServerLevel&)> startDownload, std::function<void()> done) {
   needUpdateLevel.clear();
-  const int section = LevelScript::sectionID;
   const std::string address = checkAddress(f, section);
   if (f.logCheckRequest) log::write("request url " + address);
   auto request = HttpRequest::get(address);
@@ -90,10 +85,10 @@ Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel,
   needUpdateLevel = outOfDate(request->error().empty() ? request->text() : std::string(), section);
   if (f.logCount) log::write("needUpdateLevel  " + std::to_string(needUpdateLevel.size()));
   for (const ServerLevel& item : needUpdateLevel) startDownload(item);
-  ++LevelScript::checkLevelOnlineTime;
+  if (done) done();
 }
 
-Task download(Flavour f, ServerLevel item) {
+Task download(Flavour f, ServerLevel item, LevelValidator unusable) {
   if (!isWebAddress(item.link)) {
     log::write("download of " + item.fileName + " refused: '" + item.link +
                "' is not an absolute http or https address; kept the stored one");
@@ -107,10 +102,8 @@ Task download(Flavour f, ServerLevel item) {
     co_return;
   }
   // A damaged download must not replace a good level file.
-  auto problems = checkLevelText(request->bytes(), tileTemplateCount());
-  if (!problems.empty()) {
-    log::write("download of " + item.fileName + " is not a usable level (" + describe(problems.front()) +
-               "); kept the stored one");
+  if (const std::string why = unusable ? unusable(request->bytes()) : std::string(); !why.empty()) {
+    log::write("download of " + item.fileName + " is not a usable level (" + why + "); kept the stored one");
     co_return;
   }
   co_await writeTurn();

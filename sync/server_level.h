@@ -3,6 +3,7 @@
 // and downloaded into the persistent data folder.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/tasks.h"
@@ -39,14 +40,21 @@ struct Flavour {
 inline constexpr Flavour kPlayScreen{"getRillmarkMap", false, false, true};
 inline constexpr Flavour kLevelSelect{"getQuillfenMap", true, true, false};
 
+// Stored versions live under this key, then "<section>_<position>".
+inline const std::string kVersionKey = "ver_level";
+// Why a downloaded text cannot be used as a level, or "" when it can.
+using LevelValidator = std::function<std::string(std::string_view text)>;
+
 std::string checkAddress(const Flavour& f, int section);
 // Entries of an answer whose versions differ from the stored ones.
 std::vector<ServerLevel> outOfDate(const std::string& answer, int section);
 
-// The check: asks the service, fills `needUpdateLevel` and starts one download
-// per entry through `startDownload`; counts itself as completed at its end.
-Task check(Flavour f, std::vector<ServerLevel>& needUpdateLevel, std::function<void(const ServerLevel&)> startDownload);
-Task download(Flavour f, ServerLevel item);
+// The check of one section: asks the service, fills `needUpdateLevel`, starts
+// one download per entry through `startDownload`, and calls `done` at its end.
+Task check(Flavour f, int section, std::vector<ServerLevel>& needUpdateLevel,
+           std::function<void(const ServerLevel&)> startDownload, std::function<void()> done);
+// Stores the file when `unusable` finds nothing wrong with it.
+Task download(Flavour f, ServerLevel item, LevelValidator unusable);
 // Removes what downloads interrupted by a crash left in the data folder.
 void removeStaleDownloads();
 

@@ -11,7 +11,7 @@
 #include "level_fixture.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#include "screens/level_script.h"
+#include "core/level_selection.h"
 
 using namespace rillmark;
 using namespace rillmark::testing;
@@ -27,7 +27,7 @@ uint64_t gameWet(BoardHarness& h) {
 
 TEST(BoardModel, AgreesWithTheGameOnEveryLevelAfterEveryTap) {
   log::setQuiet(true);
-  LevelScript::sectionID = 1;
+  LevelSelection::sectionID = 1;
   std::mt19937 rng(13);
   for (int n = 1; n <= kLevelCount; ++n) {
     auto text = resources::load("Level/lv1_" + std::to_string(n));

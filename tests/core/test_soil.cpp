@@ -2,7 +2,7 @@
 
 #include "level_fixture.h"
 #include "platform/tween.h"
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 
 using namespace rillmark;
 using namespace rillmark::testing;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/board_harness.h"
+#include "core/level_check.h"
 #include "online/deployment.h"
 #include "online/server_comunication.h"
 #include "platform/engine.h"
@@ -126,9 +127,9 @@ class Sync : public ::testing::Test {
     return cond();
   }
   void check(levelsync::Flavour f = levelsync::kPlayScreen) {
-    owner->startTask(levelsync::check(f, list, [this, f](const ServerLevel& item) {
-      owner->startTask(levelsync::download(f, item));
-    }));
+    owner->startTask(levelsync::check(f, LevelScript::sectionID, list, [this, f](const ServerLevel& item) {
+      owner->startTask(levelsync::download(f, item, levelFileProblem));
+    }, [] { ++LevelScript::checkLevelOnlineTime; }));
   }
   bool settled(int checks) {
     return LevelScript::checkLevelOnlineTime == checks && owner->runningTasks() == 0;

@@ -8,7 +8,7 @@
 #include "garden_fixture.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 #include "platform/ui_events.h"
 
 using namespace rillmark;

@@ -4,7 +4,7 @@
 
 #include "screens_fixture.h"
 #include "screens/section_script.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/fill_water.h"
+#include "widgets/fill_water.h"
 
 #include "platform/engine.h"
 #include "platform/tween.h"

@@ -1,4 +1,4 @@
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 #include "platform/engine.h"
 

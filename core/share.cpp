@@ -5,7 +5,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark {
 

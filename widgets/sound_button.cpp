@@ -1,4 +1,4 @@
-#include "screens/sound_button.h"
+#include "widgets/sound_button.h"
 
 #include "platform/audio.h"
 #include "platform/engine.h"

@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
-#include "screens/level_script.h"
+#include "core/level_selection.h"
 
 namespace rillmark {
 namespace {
@@ -58,7 +58,7 @@ std::string GameScript::recordKey(const char* what, int section, int level) {
 }
 
 void GameScript::saveRecords() {
-  const int section = LevelScript::sectionID;
+  const int section = LevelSelection::sectionID;
   playSeconds = engine().time() - startTime_;
   Records r;
   r.taps = tapsMade;

@@ -82,9 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   log::LogCapture cap;
   Holder* owner = engine.createObject("screen")->addComponent<Holder>();
   std::vector<ServerLevel> list;
-  owner->startTask(levelsync::check(levelsync::kLevelSelect, list, [owner](const ServerLevel& item) {
-    owner->startTask(levelsync::download(levelsync::kPlayScreen, item));
-  }));
+  owner->startTask(levelsync::check(
+      levelsync::kLevelSelect, LevelScript::sectionID, list,
+      [owner](const ServerLevel& item) {
+        owner->startTask(levelsync::download(levelsync::kPlayScreen, item, levelFileProblem));
+      },
+      [] { ++LevelScript::checkLevelOnlineTime; }));
   owner->startTask(ServerComunication::getGameVersion());
   owner->startTask(ServerComunication::setUserName("Ann"));
   owner->startTask(ServerComunication::setHighScore("Ann", "10"));

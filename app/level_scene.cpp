@@ -1,9 +1,11 @@
 #include "app/level_scene.h"
 
+#include <array>
 #include <string>
 
 #include "app/menu_scene.h"
 #include "app/ui_kit.h"
+#include "core/game_script.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -29,6 +31,7 @@ class LevelButtonLook : public Behaviour<LevelButtonLook> {
   Button* button = nullptr;
   Label* number = nullptr;
   GameObject* lock = nullptr;
+  std::array<Image*, 3> stars{};  // the best stars of the level, once it has any
 
   void start() override { refresh(); }
   void lateUpdate() override {
@@ -42,11 +45,18 @@ class LevelButtonLook : public Behaviour<LevelButtonLook> {
     button->setNormalSprite(!shownOpen_ ? "level-btn-locked" : done ? "level-btn-done" : "level-btn-open");
     if (number) number->gameObject()->setActive(shownOpen_);
     if (lock) lock->setActive(!shownOpen_);
+    const int best = Prefs::getInt(GameScript::recordKey("stars", LevelScript::sectionID, level), 0);
+    for (int i = 0; i < 3; ++i) {
+      if (!stars[size_t(i)]) continue;
+      stars[size_t(i)]->sprite = i < best ? "star-full" : "star-empty";
+      stars[size_t(i)]->gameObject()->setActive(shownOpen_ && best > 0);
+    }
   }
   void remap(const RefMap& m) override {
     m(button);
     m(number);
     m(lock);
+    for (auto*& st : stars) m(st);
   }
 
  private:
@@ -69,6 +79,11 @@ void levelButtons(GameObject* canvas, LevelScript* script) {
     look->number = label(b.object, "number", std::to_string(i + 1), {0, 4}, 34, {80, 50});
     look->lock = image(b.object, "lock", "icon-lock", {0, 4}, {44, 44})->gameObject();
     look->lock->setActive(false);
+    for (int k = 0; k < 3; ++k) {
+      look->stars[size_t(k)] = image(b.object, "star" + std::to_string(k), "star-empty",
+                                     {-22.0f + 22.0f * float(k), k == 1 ? -38.0f : -34.0f}, {24, 24});
+      look->stars[size_t(k)]->gameObject()->setActive(false);
+    }
   }
 }
 

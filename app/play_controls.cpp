@@ -6,6 +6,8 @@
 #include "core/soil.h"
 #include "core/tile_templates.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
+#include "screens/ui_scale_animation.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -23,6 +25,57 @@ bool either(const Input& in, KeyCode a, KeyCode b) { return in.getKey(a) || in.g
 void PlayControls::remap(const RefMap& m) {
   m(game);
   m(focusRing);
+  m(hintShown);
+}
+
+void PlayControls::toast(const std::string& text) {
+  if (game && game->shareNotice) game->shareNotice->show(text);
+}
+
+bool PlayControls::hint() {
+  if (!game || GameScript::isComplete || GameScript::isGameOver) return false;
+  const int coins = Prefs::getInt("coins", 0);
+  if (coins < aids::kHintCost) {
+    toast("A hint costs " + std::to_string(aids::kHintCost) + " coins");
+    return false;
+  }
+  const auto h = game->findHint();
+  Soil* s = h ? game->soilAt(h->cell) : nullptr;
+  if (!s || !s->noWaterImg) {
+    toast("No hint while tiles turn");
+    return false;
+  }
+  Prefs::setInt("coins", coins - aids::kHintCost);
+  Prefs::save();
+  if (hintShown) engine().destroy(hintShown);
+  // The glow lies flat over the cell; the ghost above it is the tile's pipes as they should stand.
+  hintShown = engine().createObject("hint");
+  hintShown->setParent(game->parentObject, false);
+  hintShown->setLocalPosition(cellPosition(h->cell) + vec3(0, 3, 0));
+  GameObject* glow = hintShown->createChild("glow");
+  glow->setLocalEulerAngles({90, 0, 0});
+  auto* img = glow->addComponent<Image>();
+  img->sprite = "hint-glow";
+  img->size = {kTileWidth, kTileHeight};
+  img->sortingOrder = 30;
+  img->raycastTarget = false;
+  GameObject* ghost = hintShown->createChild("ghost");
+  const float turn = s->rotationAngle * float(h->back ? -h->turns : h->turns);
+  ghost->setLocalRotation(s->gameObject()->localRotation() * glm::angleAxis(glm::radians(turn), vec3(0, 0, 1)));
+  engine().instantiate(*s->noWaterImg, ghost);
+  ghost->visit([](GameObject& o) {
+    if (auto* i = o.getComponent<Image>()) {
+      i->color = Color{0.85f, 1, 1, 0.8f};
+      i->sortingOrder += 30;
+      i->raycastTarget = false;
+    }
+  });
+  cancelInvoke("hideHint");
+  invoke("hideHint", kHintSeconds, [this] {
+    if (hintShown) engine().destroy(hintShown);
+    hintShown = nullptr;
+  });
+  return true;
 }
 
 void PlayControls::start() {
@@ -144,6 +197,7 @@ void PlayControls::keys() {
   if (in.getKeyDown(KeyCode::R) && !ctrl) game->replay();
   if (in.getKeyDown(KeyCode::N) && shown(game->next_btn)) game->nextLevel();
   if ((in.getKeyDown(KeyCode::Z) && ctrl) || in.getKeyDown(KeyCode::Backspace)) game->undoTurn();
+  if (in.getKeyDown(KeyCode::H) && !panelOpen()) hint();
 
   static constexpr std::pair<KeyCode, aids::FocusMove> moves[] = {
       {KeyCode::UpArrow, aids::FocusMove::Up},      {KeyCode::DownArrow, aids::FocusMove::Down},

@@ -1,6 +1,8 @@
 #pragma once
 // The play screen's other ways in: the secondary and middle mouse buttons, a
 // long press on a touch screen, and the keyboard with its focus ring.
+#include <string>
+
 #include "platform/object.h"
 
 namespace rillmark {
@@ -23,10 +25,16 @@ class PlayControls : public Behaviour<PlayControls> {
   void remap(const RefMap& m) override;
 
   bool ringShown() const;
+  // Pays for a hint and shows it: a glow on the tile and, for a moment, the
+  // tile as it should stand. False (with a toast) when none can be had.
+  bool hint();
+  static constexpr float kHintSeconds = 2.5f;
+  GameObject* hintShown = nullptr;  // while it shows
   Soil* soilUnder(vec2 screen);
 
  private:
   void keys();
+  void toast(const std::string& text);
   void pointers();
   void showRing(int cell);
   void hideRing();

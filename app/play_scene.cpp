@@ -309,10 +309,17 @@ void buildPlayScene(Engine& engine) {
   }
   play->addComponent<ui::EnableHook>()->onEnabled = [g] { g->checkSoundState(); };
 
-  // Undo beside the banner, out of the tutorial panel's way.
+  // Undo and hint beside the banner, out of the tutorial panel's way.
+  auto* controls = engine.createObject("PlayControls")->addComponent<PlayControls>();
+  controls->game = g;
   auto undo = iconButton(canvas, "undo", "btn-round-green", "icon-undo", {-222, 428}, 72, clicked(g, [g] { g->undoTurn(); }));
+  auto hint = iconButton(canvas, "hint", "btn-round-orange", "icon-hint", {222, 428}, 72,
+                         clicked(g, [controls] { controls->hint(); }));
+  GameObject* price = ui::group(hint.object, "price", {0, -52});
+  image(price, "coin", "coin", {-22, 0}, {26, 26});
+  label(price, "cost", std::to_string(aids::kHintCost), {12, 0}, 22, {56, 30});
   g->gameplay_btns.push_back(undo.button);
-  engine.createObject("PlayControls")->addComponent<PlayControls>()->game = g;
+  g->gameplay_btns.push_back(hint.button);
 
   // It takes the button row's place, so it never covers the board either.
   GameObject* tutorial = ui::group(canvas, "tutorial_panel", {0, -426}, false);

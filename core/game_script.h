@@ -2,10 +2,12 @@
 // The play controller: builds the board of the chosen level, spreads water and
 // pollution after every turn, and watches for the level being finished.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/grid.h"
+#include "core/play_aids.h"
 #include "core/reward.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -187,6 +189,9 @@ class GameScript : public Behaviour<GameScript> {
     bool newTaps = false, newTime = false;
   };
   Records records;
+  // Fewest forward taps that finish this level from its start (-1: unknown).
+  int fewestTaps = -1;
+  int stars = 0;  // of the last completion
   Label* recordsText = nullptr;  // on the completion panel
   GameObject* newRecordMark = nullptr;
 
@@ -194,6 +199,10 @@ class GameScript : public Behaviour<GameScript> {
   // Takes back the last counted turn; false when there is none or it cannot run now.
   bool undoTurn();
   void saveRecords();
+  // At level start: the fewest taps of this layout, from the solver (kept per layout).
+  void prepareAids();
+  // The hint for the board as it stands; none while a tile turns or when unsolvable.
+  std::optional<aids::Hint> findHint() const;
   static std::string recordKey(const char* what, int section, int level);
 
  private:

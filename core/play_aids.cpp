@@ -1,15 +1,21 @@
-// Undo and records: helps for the player around the rules of play.
+// Undo, records, stars and hints: helps for the player around the rules of play.
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "core/play_aids.h"
 
+#include "core/board_model.h"
+#include "core/board_state.h"
 #include "core/game_script.h"
 #include "core/grid.h"
+#include "core/level_selection.h"
+#include "core/map_handler.h"
+#include "core/solver.h"
 #include "core/soil.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
-#include "core/level_selection.h"
 
 namespace rillmark {
 namespace {
@@ -20,9 +26,47 @@ std::string clock(int tenths) {
   return buf;
 }
 
+// The layout a model was read from, as a key: equal layouts solve alike.
+std::string layoutKey(const BoardModel& m) {
+  std::string k;
+  for (const ModelCell& c : m.cells) {
+    k += char(c.tmpl);
+    k += char(c.hidden ? 7 : c.rotation);
+    k += char((c.source ? 1 : 0) | (c.end ? 2 : 0));
+  }
+  return k;
+}
+
+// Taps per cell from the model's layout to what the built board shows now.
+std::optional<Taps> currentTaps(const GameScript& g, const BoardModel& m) {
+  Taps taps{};
+  for (int i = 0; i < kCellCount; ++i) {
+    const ModelCell& c = m.cells[size_t(i)];
+    if (c.hidden) continue;
+    Soil* s = g.soilAt(i);
+    if (!s || s->isRotating) return std::nullopt;
+    uint8_t shown = 0;
+    for (int e : tileOpeningEdges(*s)) shown |= uint8_t(1u << e);
+    int t = 0;
+    while (t < c.period && c.at(t) != shown) ++t;
+    if (t == c.period) return std::nullopt;  // not the tile the model knows
+    taps[size_t(i)] = uint8_t(t);
+  }
+  return taps;
+}
+
+// Turns to take a cell from taps `t` to its solved place, either way round.
+int turnsBetween(int t, int period) { return std::min(t, period - t); }
+
 }  // namespace
 
 namespace aids {
+
+int starsFor(int taps, int fewest) {
+  if (fewest < 0 || taps <= fewest + kThreeStarSlack) return 3;
+  if (taps <= 2 * fewest + kTwoStarSlack) return 2;
+  return 1;
+}
 
 int focusMove(int from, FocusMove move, const std::function<bool(int)>& visible) {
   for (int at = from;;) {
@@ -57,6 +101,61 @@ std::string GameScript::recordKey(const char* what, int section, int level) {
   return std::string(what) + std::to_string(section) + "_" + std::to_string(level + 1);
 }
 
+void GameScript::prepareAids() {
+  static std::map<std::string, int> known;
+  fewestTaps = -1;
+  const json::Value* doc = level::document(selectedLevel);
+  if (!doc) return;
+  const BoardModel m = BoardModel::fromDocument(*doc);
+  const std::string key = layoutKey(m);
+  if (auto it = known.find(key); it != known.end()) {
+    fewestTaps = it->second;
+    return;
+  }
+  const SearchResult r = solve(m);
+  if (r.solvable && r.complete) fewestTaps = r.taps;
+  known[key] = fewestTaps;
+}
+
+std::optional<aids::Hint> GameScript::findHint() const {
+  const json::Value* doc = level::document(selectedLevel);
+  if (!doc || isComplete || isGameOver) return std::nullopt;
+  BoardModel m = BoardModel::fromDocument(*doc);
+  const auto now = currentTaps(*this, m);
+  if (!now) return std::nullopt;
+  // Search from the board as it stands, so every answer is counted from here.
+  for (int i = 0; i < kCellCount; ++i) {
+    ModelCell& c = m.cells[size_t(i)];
+    c.openings = c.at((*now)[size_t(i)]);
+    c.rotation = (c.rotation + (*now)[size_t(i)]) % 6;
+  }
+  const SearchResult r = solve(m);
+  if (!r.solvable) return std::nullopt;
+  // The nearest solution counts turns either way round.
+  auto distance = [&](const Taps& t) {
+    int d = 0;
+    for (int i = 0; i < kCellCount; ++i) d += turnsBetween(t[size_t(i)], m.cells[size_t(i)].period);
+    return d;
+  };
+  const Taps* nearest = &r.best;
+  for (const auto& f : r.distinct)
+    if (distance(f.taps) < distance(*nearest)) nearest = &f.taps;
+  std::optional<aids::Hint> pinnedOnly;
+  for (int i = 0; i < kCellCount; ++i) {
+    const int t = (*nearest)[size_t(i)];
+    if (t == 0) continue;
+    const int period = m.cells[size_t(i)].period;
+    const aids::Hint h{i, turnsBetween(t, period), period - t < t};
+    // A pinned tile is shown only when nothing else is wrong.
+    if (Soil* s = soilAt(i); s && s->pinned) {
+      if (!pinnedOnly) pinnedOnly = h;
+      continue;
+    }
+    return h;
+  }
+  return pinnedOnly;
+}
+
 void GameScript::saveRecords() {
   const int section = LevelSelection::sectionID;
   playSeconds = engine().time() - startTime_;
@@ -73,6 +172,13 @@ void GameScript::saveRecords() {
   if (r.newTaps) Prefs::setInt(tapsKey, r.bestTaps = r.taps);
   if (r.newTime) Prefs::setInt(timeKey, r.bestTenths = r.tenths);
   records = r;
+  stars = aids::starsFor(r.taps, fewestTaps);
+  const std::string starsKey = recordKey("stars", section, selectedLevel);
+  if (stars > Prefs::getInt(starsKey, 0)) Prefs::setInt(starsKey, stars);
+  if (dialogComplete)
+    for (int i = 0; i < 3; ++i)
+      if (GameObject* o = dialogComplete->find("star" + std::to_string(i)))
+        if (auto* img = o->getComponent<Image>()) img->sprite = i < stars ? "star-full" : "star-empty";
   if (recordsText)
     recordsText->text = "Taps " + std::to_string(r.taps) + " (best " + std::to_string(r.bestTaps) + ")\nTime " +
                         clock(r.tenths) + " (best " + clock(r.bestTenths) + ")";

@@ -222,6 +222,86 @@ TEST_F(Aids, RecordsKeepTheFewestTapsAndTheFastestTime) {
   }
 }
 
+// Turns a tile as a hint says.
+void follow(Board& b, const aids::Hint& h) {
+  for (int k = 0; k < h.turns; ++k) {
+    if (h.back) {
+      b.at(h.cell).rotateBack();
+    } else {
+      b.at(h.cell).rotate();
+    }
+    b.harness.run(1.1);
+  }
+}
+
+TEST_F(Aids, AHintTakesTheShortWayToTheSolution) {
+  struct Case {
+    int off;
+    int turns;
+    bool back;
+  };
+  for (const Case c : {Case{1, 1, true}, Case{5, 1, false}, Case{2, 2, true}, Case{4, 2, false}}) {
+    auto b = level(c.off);
+    EXPECT_EQ(b->game().fewestTaps, 6 - c.off);
+    const auto h = b->game().findHint();
+    ASSERT_TRUE(h) << c.off;
+    EXPECT_EQ(h->cell, 5);
+    EXPECT_EQ(h->turns, c.turns) << c.off;
+    EXPECT_EQ(h->back, c.back) << c.off;
+    follow(*b, *h);
+    EXPECT_TRUE(GameScript::isComplete) << c.off;
+    EXPECT_FALSE(b->game().findHint());  // nothing after completion
+  }
+}
+
+// Source 0, bends at 5 and 6, sprout 1: four taps put 5 right, five (or one back) put 6 right.
+std::map<int, Cell> twoBends() {
+  auto cells = pathLevel({0, 5, 6, 1});
+  cells[5].rotation = (cells[5].rotation + 2) % 6;
+  cells[6].rotation = (cells[6].rotation + 1) % 6;
+  return cells;
+}
+
+TEST_F(Aids, HintsLeadTileByTileToTheEndAndSparePinnedTiles) {
+  Board b(twoBends());
+  b.at(5).setPinned(true);
+  auto first = b.game().findHint();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->cell, 6);  // the pinned tile is shown only when nothing else is wrong
+  follow(b, *first);
+  auto second = b.game().findHint();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->cell, 5);
+  b.at(5).setPinned(false);
+  b.at(5).rotate();  // no hint while a tile turns
+  EXPECT_FALSE(b.game().findHint());
+  b.harness.run(1.1);
+  // One forward turn taken: the short way is now back past the start and on.
+  auto third = b.game().findHint();
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->cell, 5);
+  follow(b, *third);
+  EXPECT_TRUE(GameScript::isComplete);
+}
+
+TEST_F(Aids, StarsCountFromTheFewestTapsAndTheBestIsKept) {
+  struct Case {
+    int taps, fewest, stars;
+  };
+  const Case cases[] = {{3, 3, 3}, {5, 3, 3}, {6, 3, 2}, {10, 3, 2}, {11, 3, 1}, {40, -1, 3}, {0, 0, 3}, {4, 0, 2}, {5, 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(aids::starsFor(c.taps, c.fewest), c.stars) << c.taps << " " << c.fewest;
+  // Nine forward taps at the fewest; whole rounds of the first bend only add taps.
+  for (const auto [extra, stars, best] : {std::tuple{12, 2, 2}, {0, 3, 3}, {24, 1, 3}}) {
+    Board b(twoBends());
+    EXPECT_EQ(b.game().fewestTaps, 9);
+    for (int t = 0; t < extra + 4; ++t) b.harness.tap(5);
+    for (int t = 0; t < 5; ++t) b.harness.tap(6);
+    ASSERT_TRUE(GameScript::isComplete);
+    EXPECT_EQ(b.game().stars, stars) << extra;
+    EXPECT_EQ(Prefs::getInt("stars1_1"), best) << extra;
+  }
+}
+
 TEST(FocusWalk, StepsToTheNeighbourAndNeverWrapsAColumn) {
   const auto all = [](int) { return true; };
   struct Case {

@@ -7,7 +7,7 @@
 #include "core/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "screens/ui_scale_animation.h"
+#include "widgets/ui_scale_animation.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui.h"

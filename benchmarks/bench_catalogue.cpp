@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/level_check.h"
 #include "online/deployment.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -72,9 +73,12 @@ void BM_CatalogueOf5000WorstFrame(benchmark::State& state) {
       mostWrites = std::max(mostWrites, files::writeCount() - writes);
       ++frames;
     };
-    owner->startTask(levelsync::check(levelsync::kPlayScreen, list, [owner](const ServerLevel& item) {
-      owner->startTask(levelsync::download(levelsync::kPlayScreen, item));
-    }));
+    owner->startTask(levelsync::check(
+        levelsync::kPlayScreen, 1, list,
+        [owner](const ServerLevel& item) {
+          owner->startTask(levelsync::download(levelsync::kPlayScreen, item, levelFileProblem));
+        },
+        [] { ++LevelScript::checkLevelOnlineTime; }));
     for (int i = 0; i < 100000 && (LevelScript::checkLevelOnlineTime == 0 || owner->runningTasks() > 0); ++i) {
       timedFrame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -80,6 +80,8 @@ bool PlayControls::hint() {
 
 void PlayControls::start() {
   if (!game) game = GameScript::instance;
+  // Only a player's board needs the fewest taps: tools and tests build many without.
+  if (game) game->prepareAids();
   if (!game || !game->parentObject || focusRing) return;
   focusRing = engine().createObject("focusRing");
   focusRing->setParent(game->parentObject, false);

@@ -70,7 +70,6 @@ void GameScript::start() {
   initLevel(selectedLevel);
   check_tutorial_state();
   sproutCount = countSprout();
-  prepareAids();
   const int section = LevelSelection::sectionID;
   if (selectedLevel == 0 && section == 4) {
     openTutorial("Level4-1Tutorial");

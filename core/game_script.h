@@ -199,7 +199,7 @@ class GameScript : public Behaviour<GameScript> {
   // Takes back the last counted turn; false when there is none or it cannot run now.
   bool undoTurn();
   void saveRecords();
-  // At level start: the fewest taps of this layout, from the solver (kept per layout).
+  // The fewest taps of this layout, from the solver (kept per layout); the play screen asks at its start.
   void prepareAids();
   // The hint for the board as it stands; none while a tile turns or when unsolvable.
   std::optional<aids::Hint> findHint() const;

@@ -31,7 +31,9 @@ class Aids : public ::testing::Test {
   std::unique_ptr<Board> level(int off) {
     auto cells = pathLevel({0, 5, 6});
     cells[5].rotation = (cells[5].rotation + off) % 6;
-    return std::make_unique<Board>(cells);
+    auto b = std::make_unique<Board>(cells);
+    b->game().prepareAids();
+    return b;
   }
   static quat turnOf(Soil& s) { return s.gameObject()->localRotation(); }
   static bool same(quat a, quat b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
@@ -293,6 +295,7 @@ TEST_F(Aids, StarsCountFromTheFewestTapsAndTheBestIsKept) {
   // Nine forward taps at the fewest; whole rounds of the first bend only add taps.
   for (const auto [extra, stars, best] : {std::tuple{12, 2, 2}, {0, 3, 3}, {24, 1, 3}}) {
     Board b(twoBends());
+    b.game().prepareAids();
     EXPECT_EQ(b.game().fewestTaps, 9);
     for (int t = 0; t < extra + 4; ++t) b.harness.tap(5);
     for (int t = 0; t < 5; ++t) b.harness.tap(6);

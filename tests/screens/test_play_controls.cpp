@@ -67,6 +67,33 @@ TEST_F(PlayControlsTest, SecondaryButtonAndLongPressTurnBack) {
   button(0, 17);
   // Four back, one forward, two back: one forward in all.
   EXPECT_TRUE(GameScript::isComplete);
+  // Eight taps where two would do: two stars, on the panel too.
+  EXPECT_EQ(game().fewestTaps, 2);
+  EXPECT_EQ(game().stars, 2);
+  EXPECT_EQ(component<Image>("Canvas/dialogComplete/star1")->sprite, "star-full");
+  EXPECT_EQ(component<Image>("Canvas/dialogComplete/star2")->sprite, "star-empty");
+}
+
+TEST_F(PlayControlsTest, AHintIsPaidForShownForAMomentAndRefusedWithoutCoins) {
+  click("Canvas/hint");
+  EXPECT_EQ(Prefs::getInt("coins"), 0);
+  EXPECT_EQ(controls().hintShown, nullptr);
+  Prefs::setInt("coins", 450);
+  click("Canvas/hint");
+  EXPECT_EQ(Prefs::getInt("coins"), 250);
+  ASSERT_NE(controls().hintShown, nullptr);
+  // It glows on a tile that is wrong: the first one of the two.
+  const vec3 at = controls().hintShown->localPosition();
+  EXPECT_NEAR(at.x, soil(12).gameObject()->localPosition().x, 0.01);
+  EXPECT_NEAR(at.z, soil(12).gameObject()->localPosition().z, 0.01);
+  step(3);
+  EXPECT_EQ(controls().hintShown, nullptr);
+  button(0, 12);
+  button(0, 17);
+  ASSERT_TRUE(GameScript::isComplete);
+  const int earned = Prefs::getInt("coins");
+  click("Canvas/hint");  // the button is off once the level is done
+  EXPECT_EQ(Prefs::getInt("coins"), earned);
 }
 
 TEST_F(PlayControlsTest, MiddleButtonPinsAndUnpins) {

@@ -30,22 +30,6 @@ void StaticEvent::raise() const {
 
 std::string ServerComunication::serverURL() { return Deployment::serviceBase; }
 
-std::string ServerComunication::encodeQueryValue(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // Starts a request, logs it and waits for it: the answer, or nothing (the error
@@ -141,7 +125,7 @@ Task ServerComunication::getGameVersion() {
 
 Task ServerComunication::setUserName(std::string userName) {
   const std::string url =
-      serverURL() + "zavriservices?method=setUserName&username=" + encodeQueryValue(userName) + "&gamename=rillmark";
+      serverURL() + "zavriservices?method=setUserName&username=" + escapeQueryValue(userName) + "&gamename=rillmark";
   std::optional<std::string> answer;
   co_await fetch(url, answer);
   if (!answer) co_return;
@@ -155,8 +139,8 @@ Task ServerComunication::setUserName(std::string userName) {
 }
 
 Task ServerComunication::setHighScore(std::string userName, std::string score) {
-  const std::string url = serverURL() + "zavriservices?method=setHighScore&username=" + encodeQueryValue(userName) +
-                          "&score=" + encodeQueryValue(score) + "&gamename=rillmark";
+  const std::string url = serverURL() + "zavriservices?method=setHighScore&username=" + escapeQueryValue(userName) +
+                          "&score=" + escapeQueryValue(score) + "&gamename=rillmark";
   std::optional<std::string> answer;
   co_await fetch(url, answer);
   if (!answer) co_return;

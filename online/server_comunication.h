@@ -40,8 +40,6 @@ class ServerComunication {
 
   static std::string DecodeFromUtf8(const std::string& utf8String);
   static std::string UTF8toASCII(const std::string& text);
-  // RFC 3986 percent-encoding of a query value.
-  static std::string encodeQueryValue(const std::string& value);
 };
 
 }  // namespace rillmark

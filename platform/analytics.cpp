@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace rillmark::analytics {
@@ -16,22 +17,6 @@ std::string fileOverride;
 std::mutex threadsMutex;
 std::vector<std::thread> threads;
 
-std::string escape(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
 }  // namespace
 
 std::string statusName(DependencyStatus s) {
@@ -78,7 +63,7 @@ void logEvent(const std::string& name) {
   const double t = std::chrono::duration<double>(now.time_since_epoch()).count();
   char time[32];
   std::snprintf(time, sizeof time, "%.3f", t);
-  const std::string line = "{\"name\":\"" + escape(name) + "\",\"time\":" + time + "}\n";
+  const std::string line = "{\"name\":" + json::jsonQuote(name) + ",\"time\":" + time + "}\n";
   const std::string path = eventFile();
   std::lock_guard lock(fileMutex);
   // Appending one whole line per write keeps the file readable line by line.

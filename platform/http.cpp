@@ -34,6 +34,15 @@ struct HttpMulti {
   }
 };
 
+std::string escapeQueryValue(std::string_view value) {
+  CURL* easy = curl_easy_init();
+  char* escaped = easy ? curl_easy_escape(easy, value.data(), int(value.size())) : nullptr;
+  std::string out = escaped ? escaped : "";
+  curl_free(escaped);
+  if (easy) curl_easy_cleanup(easy);
+  return out;
+}
+
 bool isWebAddress(const std::string& url) {
   const bool http = strncasecmp(url.c_str(), "http://", 7) == 0, https = strncasecmp(url.c_str(), "https://", 8) == 0;
   if (!http && !https) return false;

@@ -6,12 +6,16 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace rillmark {
 
 // True for an absolute http:// or https:// address with a host. Requests for
 // anything else fail at once, so curl never guesses a scheme or a host.
 bool isWebAddress(const std::string& url);
+
+// A query value percent-encoded by libcurl (every byte but A-Z a-z 0-9 - . _ ~).
+std::string escapeQueryValue(std::string_view value);
 
 class HttpRequest {
  public:

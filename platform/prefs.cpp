@@ -38,8 +38,6 @@ Store& store() {
 
 bool validUtf8(std::string_view s) { return simdjson::validate_utf8(s.data(), s.size()); }
 
-void appendQuoted(std::string& out, std::string_view s) { out += json::jsonQuote(s); }
-
 std::string toHex(std::string_view bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -73,14 +71,14 @@ std::string encode(const Values& values) {
   for (const auto& [key, value] : values) {
     out += separator;
     separator = ",\n";
-    appendQuoted(out, key);
+    out += json::jsonQuote(key);
     if (const int* i = std::get_if<int>(&value)) {
       out += ": {\"i\": " + std::to_string(*i) + "}";
     } else {
       const auto& s = std::get<std::string>(value);
       if (validUtf8(s)) {
         out += ": {\"s\": ";
-        appendQuoted(out, s);
+        out += json::jsonQuote(s);
       } else {
         out += ": {\"b\": \"" + toHex(s) + "\"";
       }

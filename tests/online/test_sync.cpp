@@ -420,8 +420,9 @@ TEST(Conversions, RepairAndFlattenText) {
   // Two characters 195 and 169, as UTF-8: the bytes of U+00E9 taken one per character.
   EXPECT_EQ(ServerComunication::DecodeFromUtf8("\xC3\x83\xC2\xA9"), "\xC3\xA9");
   EXPECT_EQ(ServerComunication::UTF8toASCII("caf\xC3\xA9"), "caf?");
-  EXPECT_EQ(ServerComunication::encodeQueryValue("a-b.c_d~e"), "a-b.c_d~e");
-  EXPECT_EQ(ServerComunication::encodeQueryValue("Ann & Bo"), "Ann%20%26%20Bo");
+  EXPECT_EQ(escapeQueryValue("a-b.c_d~e"), "a-b.c_d~e");
+  EXPECT_EQ(escapeQueryValue("Ann & Bo"), "Ann%20%26%20Bo");
+  EXPECT_EQ(escapeQueryValue("\xc3\xa9/?=#"), "%C3%A9%2F%3F%3D%23");
 }
 
 }  // namespace

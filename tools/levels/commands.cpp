@@ -8,6 +8,7 @@
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "tools/levels/analysis.h"
@@ -19,7 +20,6 @@ namespace rillmark::levels {
 namespace {
 
 using jsonout::boolean;
-using jsonout::quote;
 
 std::optional<int> parseCell(const std::string& s) {
   int v = 0;
@@ -136,7 +136,7 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitUsage;
   }
   const SearchResult& r = a->search;
-  out << "{\"level\": " << quote(a->name) << ",\n \"solvable\": " << boolean(r.solvable)
+  out << "{\"level\": " << json::jsonQuote(a->name) << ",\n \"solvable\": " << boolean(r.solvable)
       << ",\n \"taps\": " << (r.solvable ? std::to_string(r.taps) : "null")
       << ",\n \"solution\": " << (r.solvable ? tapsJson(a->model, r.best) : "[]")
       << ",\n \"distinct\": " << r.distinct.size() << ",\n \"distinctCapped\": " << boolean(r.distinctCapped)

@@ -6,7 +6,6 @@
 
 namespace rillmark::levels::jsonout {
 
-std::string quote(std::string_view s);
 inline const char* boolean(bool b) { return b ? "true" : "false"; }
 std::string strings(const std::vector<std::string>& items);
 

@@ -32,18 +32,6 @@ constexpr vec2 kPreviewInside{286, 372};
 constexpr float kPreviewLargest = 0.6f;
 const Color kNoOutline{0, 0, 0, 0};
 
-GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order) {
-  GameObject* o = engine.createObject(name);
-  o->setLocalPosition(at);
-  o->setLocalEulerAngles({90, 0, 0});
-  auto* img = o->addComponent<Image>();
-  img->sprite = sprite;
-  img->size = size;
-  img->raycastTarget = false;
-  img->sortingOrder = order;
-  return o;
-}
-
 // Every menu control makes the (gated) click sound before it acts.
 std::function<void()> clicked(MenuScript* m, std::function<void()> then) {
   return [m, then = std::move(then)] {
@@ -53,20 +41,10 @@ std::function<void()> clicked(MenuScript* m, std::function<void()> then) {
 }
 
 void buildPreview(Engine& engine) {
-  worldPicture(engine, "PreviewFrame", "panel-large", {0, -12, kPreviewCentre}, kPreviewFrame, -9);
-  GameObject* templates = engine.createObject("SoilTemplates");
-  auto soilTemplates = buildTileTemplates(templates);
+  ui::worldPicture(engine, "PreviewFrame", "panel-large", {0, -12, kPreviewCentre}, kPreviewFrame, -9);
   // The board's middle row pair sits 28 units below its origin.
-  GameObject* board = engine.createObject("PreviewBoard");
-  board->setLocalPosition({0, 0, kPreviewCentre + 28 * kPreviewScale});
-  board->setLocalScale(vec3(kPreviewScale));
-  // Tiles are made under the generator and moved to the board keeping their
-  // world size, so the generator carries the board's scale.
-  GameObject* genObj = engine.createObject("DummyLevelGenerator");
-  genObj->setLocalScale(vec3(kPreviewScale));
-  auto* gen = genObj->addComponent<DummyLevelGenerator>();
-  gen->soilTemplates = soilTemplates;
-  gen->parentObject = board;
+  auto* gen = ui::boardSetup<DummyLevelGenerator>(engine, "PreviewBoard", "DummyLevelGenerator",
+                                                  {0, 0, kPreviewCentre + 28 * kPreviewScale}, kPreviewScale);
   gen->frameSize = kPreviewInside;
   gen->frameCentre = {0, kPreviewCentre};
   gen->maxScale = kPreviewLargest;
@@ -153,7 +131,7 @@ GameObject* addMusicPlayer(Engine& engine) {
 void buildMenuScene(Engine& engine) {
   addTopCamera(engine, 70, 128, 60);
   addMusicPlayer(engine);
-  worldPicture(engine, "background", "menu-bg", {0, -30, 0}, kScreenSize, -20);
+  ui::worldPicture(engine, "background", "menu-bg", {0, -30, 0}, kScreenSize, -20);
   engine.createObject("MapHandler")->addComponent<MapHandler>();
   buildPreview(engine);
 

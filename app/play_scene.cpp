@@ -27,18 +27,6 @@ using ui::image;
 using ui::label;
 using ui::textButton;
 
-GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size) {
-  GameObject* o = engine.createObject(name);
-  o->setLocalPosition(at);
-  o->setLocalEulerAngles({90, 0, 0});
-  auto* img = o->addComponent<Image>();
-  img->sprite = sprite;
-  img->size = size;
-  img->raycastTarget = false;
-  img->sortingOrder = -10;
-  return o;
-}
-
 // Every button click of the play screen makes the (gated) click sound.
 std::function<void()> clicked(GameScript* g, std::function<void()> then) {
   return [g, then = std::move(then)] {
@@ -247,26 +235,14 @@ void buildPlayScene(Engine& engine) {
   cam->orthographicSize = 480;
   cam->background = Color::rgb(46, 94, 62);
 
-  worldPicture(engine, "background", "board-bg", {0, -20, 0}, kScreenSize);
+  ui::worldPicture(engine, "background", "board-bg", {0, -20, 0}, kScreenSize);
 
   // The level table is rebuilt whenever the play screen starts.
   engine.createObject("MapHandler")->addComponent<MapHandler>();
   engine.createObject("AnalyticsManager")->addComponent<AnalyticsManager>();
 
-  GameObject* templates = engine.createObject("SoilTemplates");
-  auto soilTemplates = buildTileTemplates(templates);
-
-  GameObject* board = engine.createObject("Board");
-  board->setLocalPosition({0, 0, kBoardOffset});
-  board->setLocalScale(vec3(kBoardScale));
-
-  // Tiles are made under the controller and moved to the board keeping their
-  // world size, so the controller carries the board's scale.
-  GameObject* controller = engine.createObject("GameScript");
-  controller->setLocalScale(vec3(kBoardScale));
-  auto* g = controller->addComponent<GameScript>();
-  g->soilTemplates = soilTemplates;
-  g->parentObject = board;
+  auto* g = ui::boardSetup<GameScript>(engine, "Board", "GameScript", {0, 0, kBoardOffset}, kBoardScale);
+  GameObject* controller = g->gameObject();
   // Click, win and game-over sources, in this order, then the others.
   controller->addComponent<AudioSource>()->clip = "click";
   controller->addComponent<AudioSource>()->clip = "win";

@@ -2,6 +2,18 @@
 
 namespace rillmark::app::ui {
 
+GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order) {
+  GameObject* o = engine.createObject(name);
+  o->setLocalPosition(at);
+  o->setLocalEulerAngles({90, 0, 0});
+  auto* img = o->addComponent<Image>();
+  img->sprite = sprite;
+  img->size = size;
+  img->raycastTarget = false;
+  img->sortingOrder = order;
+  return o;
+}
+
 GameObject* canvas(Engine& engine, const std::string& name, int sortOrder) {
   GameObject* o = engine.createObject(name);
   o->addComponent<Canvas>()->sortOrder = sortOrder;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -37,6 +38,28 @@ ButtonParts iconButton(GameObject* parent, const std::string& name, const std::s
 // A wide plate with a caption.
 ButtonParts textButton(GameObject* parent, const std::string& name, const std::string& plate,
                        const std::string& text, vec2 at, vec2 size, std::function<void()> onClick);
+
+// A picture lying in the world's x-z plane, under everything clickable.
+GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order = -10);
+
+// The tile templates, a board at `at` scaled by `scale`, and the component
+// that builds the level's tiles onto it. Tiles are made under the builder and
+// moved to the board keeping their world size, so the builder carries the
+// board's scale too.
+template <class Builder>
+Builder* boardSetup(Engine& engine, const std::string& boardName, const std::string& builderName, vec3 at,
+                    float scale) {
+  auto templates = buildTileTemplates(engine.createObject("SoilTemplates"));
+  GameObject* board = engine.createObject(boardName);
+  board->setLocalPosition(at);
+  board->setLocalScale(vec3(scale));
+  GameObject* holder = engine.createObject(builderName);
+  holder->setLocalScale(vec3(scale));
+  auto* builder = holder->addComponent<Builder>();
+  builder->soilTemplates = std::move(templates);
+  builder->parentObject = board;
+  return builder;
+}
 
 // A toast: a one-line message in a popup that closes itself.
 ToastMessage* toast(GameObject* canvas, vec2 at, float fontSize);

@@ -25,6 +25,8 @@ void MapHandler::buildTable() {
   log::write(folder);
   section1LevelList.assign(kLevelCount, std::nullopt);
   section1LevelListText.assign(kLevelCount, std::nullopt);
+  // A stored file is parsed once: the document it was checked as is the one played.
+  std::vector<std::optional<json::Value>> checked(kLevelCount);
   for (int k = 0; k < kLevelCount; ++k) {
     const std::string n = std::to_string(k + 1);
     const std::string stored = folder + "/lv1_" + n + ".txt";
@@ -33,9 +35,13 @@ void MapHandler::buildTable() {
       mytxtDataText = text;
       // A damaged download must not shadow the built-in level for good.
       if (text) {
-        auto problems = checkLevelText(*text, tileTemplateCount());
+        std::string error;
+        auto doc = json::parse(*text, &error);
+        auto problems = doc ? checkLevel(*doc, tileTemplateCount())
+                            : std::vector<LevelProblem>{{-1, "not valid JSON: " + error}};
         if (problems.empty()) {
           section1LevelListText[size_t(k)] = std::move(text);
+          checked[size_t(k)] = std::move(doc);
           continue;
         }
         log::write("level " + n + ": stored file " + stored + " is not usable (" +
@@ -54,6 +60,10 @@ void MapHandler::buildTable() {
                                                    : currentLevelListText[size_t(k)];
     if (!text) {
       log::write("level " + std::to_string(k + 1) + ": no document");
+      continue;
+    }
+    if (!currentLevelList[size_t(k)] && checked[size_t(k)]) {
+      jsonMapList[size_t(k)] = std::move(checked[size_t(k)]);
       continue;
     }
     std::string error;

@@ -11,6 +11,11 @@
 
 namespace rillmark::app::garden {
 
+// A small repeatable variation in -1..1. The terrain and the props draw from
+// streams of their own, so that each keeps the places it was laid out with.
+enum class NoiseStream { terrain, props };
+float noise(NoiseStream stream, unsigned seed, unsigned i);
+
 namespace palette {
 inline const Color grass = Color::rgb(140, 205, 90);
 inline const Color grassRim = Color::rgb(106, 172, 66);

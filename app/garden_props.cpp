@@ -11,13 +11,7 @@ namespace {
 
 using namespace palette;
 
-float noise(unsigned seed, unsigned i) {
-  unsigned h = seed * 2654435761u + i * 40503u + 977u;
-  h ^= h >> 15;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return float(h % 2001u) / 1000.0f - 1.0f;
-}
+float noise(unsigned seed, unsigned i) { return garden::noise(NoiseStream::props, seed, i); }
 
 mat4 at(vec3 p, float yawDegrees = 0) {
   return glm::rotate(glm::translate(mat4(1), p), glm::radians(yawDegrees), vec3(0, 1, 0));

@@ -12,14 +12,7 @@ namespace {
 
 using namespace palette;
 
-// A small repeatable variation in -1..1.
-float noise(unsigned seed, unsigned i) {
-  unsigned h = seed * 747796405u + i * 2891336453u + 12345u;
-  h ^= h >> 16;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return float(h % 2001u) / 1000.0f - 1.0f;
-}
+float noise(unsigned seed, unsigned i) { return garden::noise(NoiseStream::terrain, seed, i); }
 
 vec2 dir(float degrees) { return {std::cos(glm::radians(degrees)), std::sin(glm::radians(degrees))}; }
 
@@ -250,6 +243,19 @@ std::shared_ptr<Mesh> skyMesh() {
     b.frustum({0, heights[i], 0}, 400, 400, heights[i + 1] - heights[i], 12, c, c, false);
   }
   return b.build();
+}
+
+float noise(NoiseStream stream, unsigned seed, unsigned i) {
+  struct Mix {
+    unsigned seed, index, offset, firstShift;
+  };
+  static constexpr Mix kMix[] = {{747796405u, 2891336453u, 12345u, 16}, {2654435761u, 40503u, 977u, 15}};
+  const Mix& m = kMix[int(stream)];
+  unsigned h = seed * m.seed + i * m.index + m.offset;
+  h ^= h >> m.firstShift;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return float(h % 2001u) / 1000.0f - 1.0f;
 }
 
 }  // namespace rillmark::app::garden

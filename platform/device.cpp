@@ -1,5 +1,7 @@
 #include "platform/device.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <random>
 
 namespace rillmark::device {
@@ -20,5 +22,15 @@ int randomRange(int lo, int hi) {
 }
 
 void setRandomSeed(std::uint64_t seed) { rng().seed(seed); }
+
+std::string today() {
+  if (const char* fixed = std::getenv("RILLMARK_TODAY"); fixed && *fixed) return fixed;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+  return buf;
+}
 
 }  // namespace rillmark::device

@@ -1,0 +1,162 @@
+#include "core/generated_play.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "core/level_generator.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace rillmark::generated {
+namespace {
+
+Play play;
+
+// Civil dates to day numbers and back (proleptic Gregorian calendar).
+long daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+bool enter(Mode mode, int difficulty, uint64_t seed) {
+  const auto level = generateLevel(seed, difficulty);
+  if (!level) {
+    log::write("generated level: none for seed " + std::to_string(seed) + " at difficulty " +
+               std::to_string(difficulty));
+    return false;
+  }
+  auto doc = json::parse(level->document);
+  if (!doc) return false;
+  play.mode = mode;
+  play.difficulty = difficulty;
+  play.seed = seed;
+  play.text = level->document;
+  play.document = std::move(doc);
+  return true;
+}
+
+uint64_t runSeed() {
+  // A run's levels come from its own seed, chosen when the run begins, so two
+  // players' runs differ but a resumed run gives back the level it left.
+  if (!Prefs::hasKey("endlessRun")) Prefs::setInt("endlessRun", device::randomRange(1, 1 << 30));
+  return uint64_t(uint32_t(Prefs::getInt("endlessRun", 1)));
+}
+
+}  // namespace
+
+const Play& current() { return play; }
+bool active() { return play.mode != Mode::Off && play.document.has_value(); }
+
+std::optional<long> dayNumber(const std::string& s) {
+  int y = 0, m = 0, d = 0;
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  auto num = [&](size_t at, size_t len, int& out) {
+    auto [p, ec] = std::from_chars(s.data() + at, s.data() + at + len, out);
+    return ec == std::errc() && p == s.data() + at + len;
+  };
+  if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d)) return std::nullopt;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return std::nullopt;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (m == 2 && d == 29 && !leap) return std::nullopt;
+  return daysFromCivil(y, m, d);
+}
+
+std::string isoDate(long z) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = int(doy - (153 * mp + 2) / 5 + 1);
+  const int m = int(mp < 10 ? mp + 3 : mp - 9);
+  const long y = yoe + era * 400 + (m <= 2);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04ld-%02d-%02d", y, m, d);
+  return buf;
+}
+
+int dailyDifficulty(long day) {
+  static constexpr int kByWeekday[] = {2, 3, 4, 5, 6, 7, 9};  // Monday first
+  const long weekday = ((day % 7) + 7 + 3) % 7;                // 1970-01-01 was a Thursday
+  return kByWeekday[weekday];
+}
+
+uint64_t dailySeed(long day) { return uint64_t(day) * 2654435761ull + 0x5eed; }
+
+int endlessDifficulty(int depth) { return std::clamp(1 + depth / 3, kMinDifficulty, kMaxDifficulty); }
+
+bool startDaily(const std::string& date) {
+  stop();
+  const auto day = dayNumber(date);
+  if (!day) {
+    log::write("daily level: the date \"" + date.substr(0, 32) + "\" is not YYYY-MM-DD");
+    return false;
+  }
+  if (!enter(Mode::Daily, dailyDifficulty(*day), dailySeed(*day))) return false;
+  play.date = date;
+  return true;
+}
+
+bool startEndless() {
+  stop();
+  const int depth = std::max(0, Prefs::getInt("endlessDepth", 0));
+  if (!enter(Mode::Endless, endlessDifficulty(depth), runSeed() * 1000 + uint64_t(depth))) return false;
+  play.depth = depth;
+  return true;
+}
+
+void stop() { play = Play{}; }
+
+void complete() {
+  if (!active()) return;
+  if (play.mode == Mode::Daily) {
+    const auto last = dayNumber(Prefs::getString("dailyLast", ""));
+    const long today = *dayNumber(play.date);
+    // Only a day later than the last one finished moves the streak.
+    if (!last || today > *last) {
+      Prefs::setInt("dailyStreak", last && today == *last + 1 ? Prefs::getInt("dailyStreak", 0) + 1 : 1);
+      Prefs::setString("dailyLast", play.date);
+    }
+    Prefs::setInt("daily_" + play.date, 1);
+  } else {
+    const int done = play.depth + 1;
+    Prefs::setInt("endlessDepth", done);
+    if (done > Prefs::getInt("endlessBest", 0)) Prefs::setInt("endlessBest", done);
+  }
+}
+
+bool nextEndless() {
+  if (play.mode != Mode::Endless) return false;
+  return startEndless();
+}
+
+int dailyStreak(const std::string& today) {
+  const auto last = dayNumber(Prefs::getString("dailyLast", "")), now = dayNumber(today);
+  if (!last || !now || *now - *last > 1 || *now < *last) return 0;
+  return std::max(0, Prefs::getInt("dailyStreak", 0));
+}
+
+bool dailyDone(const std::string& date) { return Prefs::getInt("daily_" + date, 0) == 1; }
+int endlessDepth() { return std::max(0, Prefs::getInt("endlessDepth", 0)); }
+int endlessBest() { return std::max(0, Prefs::getInt("endlessBest", 0)); }
+
+std::string banner() {
+  if (play.mode == Mode::Daily) return "Daily " + play.date.substr(5);
+  if (play.mode == Mode::Endless) return "Endless " + std::to_string(play.depth + 1);
+  return "";
+}
+
+std::string recordKey(const char* what) {
+  if (play.mode == Mode::Daily) return std::string(what) + "Daily_" + play.date;
+  return std::string(what) + "Endless_" + std::to_string(play.depth + 1);
+}
+
+}  // namespace rillmark::generated

@@ -1,0 +1,66 @@
+#pragma once
+// Generated levels on the real play screen: the daily garden (one level per
+// calendar day, the same for every player) and the endless run (levels that
+// get harder every few steps). While one is in play, GameScript::selectedLevel
+// is kGeneratedLevel and the level table answers for it with the generated
+// document; the thirty levels and their progress are never touched.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/map_handler.h"
+#include "platform/json.h"
+
+namespace rillmark::generated {
+
+inline constexpr int kGeneratedLevel = kLevelCount;  // one past the built-in levels
+
+enum class Mode { Off, Daily, Endless };
+
+struct Play {
+  Mode mode = Mode::Off;
+  std::string date;    // daily: the day it belongs to
+  int depth = 0;       // endless: levels finished in this run before this one
+  int difficulty = 0;
+  uint64_t seed = 0;
+  std::string text;
+  std::optional<json::Value> document;
+};
+
+const Play& current();
+bool active();
+
+// Days since 1970-01-01 for "YYYY-MM-DD", nullopt for anything else.
+std::optional<long> dayNumber(const std::string& isoDate);
+std::string isoDate(long dayNumber);
+// Monday easy, Sunday hard.
+int dailyDifficulty(long dayNumber);
+uint64_t dailySeed(long dayNumber);
+// Rises by one every three levels of a run, up to the hardest.
+int endlessDifficulty(int depth);
+
+// Generates and enters the level; false (with one log line) when the date is
+// unreadable or no level could be made.
+bool startDaily(const std::string& isoDate);
+// The run where the player left it, or a new run.
+bool startEndless();
+void stop();
+
+// Keeps what a completed generated level earns: the day done and the streak,
+// or the run's next position and best depth. (Taps and time are records,
+// kept under recordKey.)
+void complete();
+// After a completed endless level: the next one of the run.
+bool nextEndless();
+
+// Days in a row with a completed daily level, ending today or yesterday.
+int dailyStreak(const std::string& today);
+bool dailyDone(const std::string& isoDate);
+int endlessDepth();  // levels finished in the current run
+int endlessBest();   // the deepest any run went
+
+// What the play screen's banner says, and the record keys of the level.
+std::string banner();
+std::string recordKey(const char* what);
+
+}  // namespace rillmark::generated

@@ -170,6 +170,14 @@ void buildMenuScene(Engine& engine) {
                menu->checkSoundState();
              }));
 
+  // Generated levels: today's, and a run that never ends.
+  iconButton(buttons, "daily", "btn-round-orange", "icon-daily", {-212, 350}, 76,
+             clicked(menu, [menu] { menu->playDaily(); }));
+  menu->dailyText = label(buttons, "dailyText", "Daily", {-212, 300}, 20, {130, 30});
+  iconButton(buttons, "endless", "btn-round-orange", "icon-endless", {-212, 226}, 76,
+             clicked(menu, [menu] { menu->playEndless(); }));
+  menu->endlessText = label(buttons, "endlessText", "Endless", {-212, 176}, 20, {130, 30});
+
   // The garden: the board's world in three dimensions.
   auto garden = iconButton(buttons, "garden", "btn-round-green", "", {212, 350}, 76,
                            clicked(menu, [&engine] { engine.scenes().load("GardenScene"); }));

@@ -3,6 +3,7 @@
 
 #include "core/level_check.h"
 #include "core/game_script.h"
+#include "core/generated_play.h"
 #include "core/level_selection.h"
 #include "core/reward.h"
 #include "core/soil.h"
@@ -36,6 +37,13 @@ AudioSource* source(GameObject* o, size_t i) {
 }
 
 bool effectsAllowed() { return Prefs::getInt("MusicState", 0) == 1; }
+
+// "Daily_Start_5", "Endless_Complete_3": the mode and the difficulty.
+std::string generatedEvent(const char* what) {
+  const auto& g = generated::current();
+  return std::string(g.mode == generated::Mode::Daily ? "Daily_" : "Endless_") + what + "_" +
+         std::to_string(g.difficulty);
+}
 
 }  // namespace
 
@@ -84,11 +92,16 @@ void GameScript::start() {
   } else if (selectedLevel == 18 && section == 1) {
     openTutorial("Level1-19Tutorial");
   }
-  setText(currentLevelText, "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1));
+  setText(currentLevelText, generated::active() ? generated::banner()
+                                                : "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1));
   armLimits();
   if (LevelSelection::checkLevelOnlineTime <= 5) startTask(checkServerLevel());
   close_skipbtn();
-  LogEvent("Level_Start_", selectedLevel);
+  if (generated::active()) {
+    analytics::logEvent(generatedEvent("Start"));
+  } else {
+    LogEvent("Level_Start_", selectedLevel);
+  }
   device::setKeepScreenOn(true);
 }
 
@@ -97,7 +110,8 @@ void GameScript::armLimits() {
   // A document without a positive limit (a damaged download, say) plays
   // unlimited rather than locking every tile at the first tap.
   const int section = LevelSelection::sectionID;
-  hasRotateCount = selectedLevel == 11 && section == 1 && getTurn(selectedLevel) > 0;
+  // A generated level brings its own move limit, if any.
+  hasRotateCount = (generated::active() || (selectedLevel == 11 && section == 1)) && getTurn(selectedLevel) > 0;
   hasTimeRequire = selectedLevel == 16 && section == 1 && getTime(selectedLevel) > 0;
   rotateCount = hasRotateCount ? getTurn(selectedLevel) : 0;
   timeRequire = hasTimeRequire ? getTime(selectedLevel) : 0;
@@ -122,8 +136,12 @@ void GameScript::completeGame() {
   isComplete = true;
   dim_out_btns();
   playWinSound();
-  Prefs::setInt("level" + std::to_string(LevelSelection::sectionID) + "_" + std::to_string(selectedLevel + 1), 1);
-  Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
+  if (generated::active()) {
+    generated::complete();
+  } else {
+    Prefs::setInt("level" + std::to_string(LevelSelection::sectionID) + "_" + std::to_string(selectedLevel + 1), 1);
+    Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
+  }
   saveRecords();
   Prefs::save();
   if (last_ob) last_ob->setActive(false);
@@ -146,10 +164,15 @@ void GameScript::completeGame() {
   invoke("level_comp_panel", 2, [this] { level_comp_panel(); });
   if (dialogComplete)
     setText(dialogComplete->find("level"),
-            std::to_string(LevelSelection::sectionID) + " - " + std::to_string(selectedLevel + 1));
+            generated::active() ? generated::banner()
+                                : std::to_string(LevelSelection::sectionID) + " - " + std::to_string(selectedLevel + 1));
   isFinish = false;
   cancelInvoke("decreaseTime");
-  LogEvent("Level_Complete_", selectedLevel);
+  if (generated::active()) {
+    analytics::logEvent(generatedEvent("Complete"));
+  } else {
+    LogEvent("Level_Complete_", selectedLevel);
+  }
 }
 
 void GameScript::set_Score() {
@@ -166,6 +189,12 @@ void GameScript::dim_out_btns() {
 // ---- Navigation
 
 void GameScript::nextLevel() {
+  if (generated::active()) {
+    // A run goes on; a day has one level.
+    const bool next = generated::current().mode == generated::Mode::Endless && generated::nextEndless();
+    engine().scenes().load(next ? "PlayScene" : "MenuScene");
+    return;
+  }
   if (selectedLevel > 28) {
     engine().scenes().load("MenuScene");
     return;
@@ -176,6 +205,7 @@ void GameScript::nextLevel() {
 }
 
 void GameScript::skip_level() {
+  if (generated::active()) return;
   if (selectedLevel > 28) return;
   ++selectedLevel;
   Prefs::setInt("Levels", selectedLevel);
@@ -192,7 +222,7 @@ void GameScript::resumeGame() { setActive(dialgoPause, false); }
 // ---- Tutorials and notices
 
 void GameScript::check_tutorial_state() {
-  const bool passed = Prefs::getInt("tutorial", 0) == 1;
+  const bool passed = Prefs::getInt("tutorial", 0) == 1 || generated::active();
   setActive(gameplay_panel, passed);
   setActive(tutorial_panel, !passed);
 }
@@ -223,7 +253,7 @@ void GameScript::closeDialogFunctionAndCountTime() {
 }
 
 void GameScript::close_skipbtn() {
-  if (selectedLevel == 29 && skipbtn) skipbtn->interactable = false;
+  if ((selectedLevel == 29 || generated::active()) && skipbtn) skipbtn->interactable = false;
 }
 
 void GameScript::decreaseTime() {

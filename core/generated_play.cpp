@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/game_script.h"
 #include "core/level_generator.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -91,6 +92,8 @@ int dailyDifficulty(long day) {
 
 uint64_t dailySeed(long day) { return uint64_t(day) * 2654435761ull + 0x5eed; }
 
+uint64_t endlessSeed(uint64_t run, int depth) { return run * 1000 + uint64_t(depth); }
+
 int endlessDifficulty(int depth) { return std::clamp(1 + depth / 3, kMinDifficulty, kMaxDifficulty); }
 
 bool startDaily(const std::string& date) {
@@ -102,18 +105,24 @@ bool startDaily(const std::string& date) {
   }
   if (!enter(Mode::Daily, dailyDifficulty(*day), dailySeed(*day))) return false;
   play.date = date;
+  GameScript::selectedLevel = kGeneratedLevel;
   return true;
 }
 
 bool startEndless() {
   stop();
   const int depth = std::max(0, Prefs::getInt("endlessDepth", 0));
-  if (!enter(Mode::Endless, endlessDifficulty(depth), runSeed() * 1000 + uint64_t(depth))) return false;
+  if (!enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(runSeed(), depth))) return false;
   play.depth = depth;
+  GameScript::selectedLevel = kGeneratedLevel;
   return true;
 }
 
-void stop() { play = Play{}; }
+void stop() {
+  play = Play{};
+  // The play screen goes back to the thirty levels.
+  if (GameScript::selectedLevel == kGeneratedLevel) GameScript::selectedLevel = Prefs::getInt("Levels", 0);
+}
 
 void complete() {
   if (!active()) return;

@@ -38,6 +38,7 @@ int dailyDifficulty(long dayNumber);
 uint64_t dailySeed(long dayNumber);
 // Rises by one every three levels of a run, up to the hardest.
 int endlessDifficulty(int depth);
+uint64_t endlessSeed(uint64_t run, int depth);
 
 // Generates and enters the level; false (with one log line) when the date is
 // unreadable or no level could be made.

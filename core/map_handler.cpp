@@ -1,5 +1,6 @@
 #include "core/map_handler.h"
 
+#include "core/generated_play.h"
 #include "core/level_check.h"
 #include "core/tile_templates.h"
 #include "platform/files.h"
@@ -76,6 +77,7 @@ void MapHandler::buildTable() {
 namespace level {
 
 const json::Value* document(int lv) {
+  if (lv == generated::kGeneratedLevel && generated::active()) return &*generated::current().document;
   if (lv < 0 || size_t(lv) >= MapHandler::jsonMapList.size()) return nullptr;
   const auto& d = MapHandler::jsonMapList[size_t(lv)];
   return d ? &*d : nullptr;

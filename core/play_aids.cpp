@@ -8,6 +8,7 @@
 #include "core/board_model.h"
 #include "core/board_state.h"
 #include "core/game_script.h"
+#include "core/generated_play.h"
 #include "core/grid.h"
 #include "core/level_selection.h"
 #include "core/map_handler.h"
@@ -162,8 +163,9 @@ void GameScript::saveRecords() {
   Records r;
   r.taps = tapsMade;
   r.tenths = int(playSeconds * 10 + 0.5);
-  const std::string tapsKey = recordKey("bestTaps", section, selectedLevel);
-  const std::string timeKey = recordKey("bestTime", section, selectedLevel);
+  const bool gen = generated::active();
+  const std::string tapsKey = gen ? generated::recordKey("bestTaps") : recordKey("bestTaps", section, selectedLevel);
+  const std::string timeKey = gen ? generated::recordKey("bestTime") : recordKey("bestTime", section, selectedLevel);
   const bool hadTaps = Prefs::hasKey(tapsKey), hadTime = Prefs::hasKey(timeKey);
   r.bestTaps = Prefs::getInt(tapsKey, r.taps);
   r.bestTenths = Prefs::getInt(timeKey, r.tenths);

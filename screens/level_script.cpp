@@ -2,6 +2,7 @@
 
 #include "core/level_check.h"
 #include "core/game_script.h"
+#include "core/generated_play.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -21,6 +22,7 @@ void LevelScript::remap(const RefMap& m) {
 }
 
 void LevelScript::start() {
+  generated::stop();
   sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
   if (sectionID >= 1 && sectionID <= 5 && sectionBg && size_t(sectionID) <= bgList.size())
     sectionBg->sprite = bgList[size_t(sectionID - 1)];

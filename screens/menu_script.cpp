@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/game_script.h"
+#include "core/generated_play.h"
 #include "online/server_comunication.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
@@ -16,6 +18,8 @@ namespace rillmark {
 
 void MenuScript::remap(const RefMap& m) {
   m(lvl_no_txt);
+  m(dailyText);
+  m(endlessText);
   m(setting_ins);
   m(setting_panel);
   m(menu_panel);
@@ -32,13 +36,38 @@ void MenuScript::onDisable() {
 }
 
 void MenuScript::start() {
+  generated::stop();
   if (setting_ins) setting_ins->check_states();
+  refreshGenerated();
   if (lvl_no_txt) lvl_no_txt->text = "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1);
 }
 
 void MenuScript::playLastLevel() {
   GameScript::selectedLevel = Prefs::getInt("Levels", 0);
   resumeSection();
+  if (loading_panel) loading_panel->setActive(true);
+}
+
+void MenuScript::refreshGenerated() {
+  const std::string today = device::today();
+  if (dailyText) {
+    const int streak = generated::dailyStreak(today);
+    dailyText->text = streak > 0 ? "Streak " + std::to_string(streak) : "Daily";
+  }
+  if (endlessText) {
+    const int depth = generated::endlessDepth(), best = generated::endlessBest();
+    endlessText->text = depth > 0 || best > 0 ? std::to_string(depth + 1) + " / best " + std::to_string(best)
+                                              : "Endless";
+  }
+}
+
+void MenuScript::playDaily() {
+  if (!generated::startDaily(device::today())) return;
+  if (loading_panel) loading_panel->setActive(true);
+}
+
+void MenuScript::playEndless() {
+  if (!generated::startEndless()) return;
   if (loading_panel) loading_panel->setActive(true);
 }
 

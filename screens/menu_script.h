@@ -12,6 +12,8 @@ class MenuScript : public Behaviour<MenuScript> {
  public:
   // Set in the scene.
   Label* lvl_no_txt = nullptr;
+  Label* dailyText = nullptr;    // the streak
+  Label* endlessText = nullptr;  // the run's depth and best
   Setting* setting_ins = nullptr;
   GameObject* setting_panel = nullptr;
   GameObject* menu_panel = nullptr;
@@ -20,6 +22,9 @@ class MenuScript : public Behaviour<MenuScript> {
   void start() override;
   void playLastLevel();
   void playDemo();
+  // Today's generated level, and the endless run where it stands.
+  void playDaily();
+  void playEndless();
   void openSectionScene();
   void setting_panel_on();
   void setting_panel_of();
@@ -34,6 +39,7 @@ class MenuScript : public Behaviour<MenuScript> {
 
  private:
   void resumeSection();
+  void refreshGenerated();
   int newVersionHandler_ = 0;
 };
 

@@ -318,6 +318,12 @@ ICONS = {
     # a hook arrow bending back to the left
     "undo": [("s", "M22 22H38A14 14 0 0 1 38 50H20", 7.5),
              ("f", rounded([(6, 22), (24, 8), (24, 36)], 2.5))],
+    # a calendar page with a drop: today's garden
+    "daily": [("s", "M22 7V17M42 7V17", 5.5),
+              ("f", rr(9, 13, 46, 42, 7)),
+              ("d", rr(13, 22, 38, 4, 1.5) + drop_d(32, 32, 20))],
+    # an endless loop
+    "endless": [("s", "M32 32C25 20 9 20 9 32C9 44 25 44 32 32C39 20 55 20 55 32C55 44 39 44 32 32Z", 7)],
     # a light bulb
     "hint": [("f", cd(32, 26, 17) + rr(24, 38, 16, 10, 2)),
              ("f", rr(25, 49, 14, 6, 2.5)),
@@ -2096,7 +2102,7 @@ def build():
     for c in ("green", "orange", "grey"):
         put(f"btn-wide-{c}", btn_wide(c))
     for name in ("pause", "replay", "skip", "share", "home", "levels", "next", "close", "play", "settings", "back",
-                 "music", "vibrate", "lock", "sound", "undo", "hint"):
+                 "music", "vibrate", "lock", "sound", "undo", "hint", "daily", "endless"):
         put(f"icon-{name}", icon(name))
     put("buuton-sound-1", sound_button(True))
     put("button-sound-2", sound_button(False))

@@ -51,6 +51,8 @@ std::string usage() {
          "  report [SHEET.png]              table of the 30 built-in levels and a contact sheet\n"
          "  generate --seed N --difficulty D [--out FILE]\n"
          "                                  a new level (difficulty 1-10), the same for the same seed\n"
+         "  generate --daily YYYY-MM-DD | --endless DEPTH --run R [--out FILE]\n"
+         "                                  the game's daily level of that date, or an endless run's level\n"
          "  batch --from N --count K --difficulty D\n"
          "                                  generates K levels from seed N and proves each\n"
          "  rating                          the difficulty rating of the 30 built-in levels\n"

@@ -7,6 +7,7 @@
 
 #include "core/map_handler.h"
 
+#include "core/generated_play.h"
 #include "core/level_generator.h"
 #include "core/soil.h"
 #include "platform/files.h"
@@ -27,6 +28,9 @@ struct Options {
   uint64_t seed = 1, from = 1;
   int count = 1, difficulty = 0;
   std::string out;
+  std::string daily;          // the daily level of this date
+  int endless = -1;           // the endless level at this depth of run `run`
+  uint64_t run = 1;
 };
 
 bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, std::ostream& err) {
@@ -39,11 +43,22 @@ bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, st
     else if (a == "--count" && value) ok = number(args[++k], o.count) && o.count >= 1 && o.count <= 100000;
     else if (a == "--difficulty" && value) ok = number(args[++k], o.difficulty);
     else if (a == "--out" && value) o.out = args[++k];
+    else if (a == "--daily" && value) ok = generated::dayNumber(o.daily = args[++k]).has_value();
+    else if (a == "--endless" && value) ok = number(args[++k], o.endless) && o.endless >= 0;
+    else if (a == "--run" && value) ok = number(args[++k], o.run);
     else ok = false;
     if (!ok) {
       err << "rillmark-levels " << cmd << ": bad or unexpected argument '" << a << "'\n";
       return false;
     }
+  }
+  if (!o.daily.empty()) {
+    const long day = *generated::dayNumber(o.daily);
+    o.seed = generated::dailySeed(day);
+    o.difficulty = generated::dailyDifficulty(day);
+  } else if (o.endless >= 0) {
+    o.seed = generated::endlessSeed(o.run, o.endless);
+    o.difficulty = generated::endlessDifficulty(o.endless);
   }
   if (o.difficulty < kMinDifficulty || o.difficulty > kMaxDifficulty) {
     err << "rillmark-levels " << cmd << ": --difficulty must be 1 to 10\n";

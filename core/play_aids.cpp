@@ -175,7 +175,7 @@ void GameScript::saveRecords() {
   if (r.newTime) Prefs::setInt(timeKey, r.bestTenths = r.tenths);
   records = r;
   stars = aids::starsFor(r.taps, fewestTaps);
-  const std::string starsKey = recordKey("stars", section, selectedLevel);
+  const std::string starsKey = gen ? generated::recordKey("stars") : recordKey("stars", section, selectedLevel);
   if (stars > Prefs::getInt(starsKey, 0)) Prefs::setInt(starsKey, stars);
   if (dialogComplete)
     for (int i = 0; i < 3; ++i)

@@ -89,6 +89,8 @@ TEST(DailyLevel, PlayedFromTheMenuCountsTheDayAndLeavesTheLevelsAlone) {
   // The thirty levels' progress is untouched.
   EXPECT_EQ(storedInt(*prefs, "Levels"), -1);
   EXPECT_EQ(storedInt(*prefs, "level1_1"), -1);
+  EXPECT_EQ(storedInt(*prefs, "stars1_31"), -1);
+  EXPECT_GE(storedInt(*prefs, "starsDaily_2026-12-21"), 1);
   EXPECT_NE(slurp(run.root / "data" / "analytics.jsonl").find("Daily_Complete_2"), std::string::npos);
 }
 

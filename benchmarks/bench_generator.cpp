@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "core/level_generator.h"
 
@@ -18,20 +19,22 @@ void BM_GenerateDifficulty(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateDifficulty)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
-// Seeds 1..100 at difficulty 5, each timed once: the slowest shows as "worst_ms".
-void BM_WorstOf100SeedsDifficulty5(benchmark::State& state) {
-  double worst = 0;
+// Seeds 1..100 at difficulty 5, each timed once: "median_ms" and "worst_ms".
+void BM_100SeedsDifficulty5(benchmark::State& state) {
+  std::vector<double> times;
   for (auto _ : state) {
     for (uint64_t seed = 1; seed <= 100; ++seed) {
       const auto t0 = std::chrono::steady_clock::now();
       auto level = rillmark::generateLevel(seed, 5);
       benchmark::DoNotOptimize(level);
-      worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
-  state.counters["worst_ms"] = worst;
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["worst_ms"] = times.back();
 }
-BENCHMARK(BM_WorstOf100SeedsDifficulty5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_100SeedsDifficulty5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -250,3 +250,84 @@ TEST_F(GardenTest, EveryPointOfATilesTopTakesThePointerForThatTile) {
 
 }  // namespace
 }  // namespace rillmark::testing
+
+namespace {
+
+// A tap that lands where the pointer jumps to in the same frame (a finger
+// coming down, a touchscreen's click) turns the tile there, and the jump does
+// not swing the view away from it.
+TEST_F(GardenTest, ATapWhereThePointerJumpsTurnsThatTileAndLeavesTheViewStill) {
+  orbit->enableAutomaticOrbiting = false;
+  input.frame(300);
+  std::vector<std::pair<HexaMover*, vec2>> tiles;
+  for (auto* h : all<HexaMover>())
+    if (auto p = tilePoint(h->gameObject()); p && h->soilID != kFountainKind) tiles.push_back({h, *p});
+  ASSERT_GE(tiles.size(), 2u);
+  auto [first, a] = tiles.front();
+  auto [second, b] = tiles.back();
+  input.point(a);
+  input.click(a);
+  input.frame(40);  // turned; the view glides towards it
+  ASSERT_EQ(HexaMover::rotated, 1);
+  const float yaw = orbit->rotationYAxis, pitch = orbit->rotationXAxis;
+  auto at = tilePoint(second->gameObject());
+  ASSERT_TRUE(at);
+  const quat before = second->gameObject()->rotation();
+  engine.input().moveMouse(*at);  // no frame of its own before the press
+  engine.input().setMouseButton(0, true);
+  input.frame();
+  EXPECT_LT(std::abs(orbit->velocityX), 1e-4f);  // what was left of the settling
+  EXPECT_LT(std::abs(orbit->velocityY), 1e-4f);
+  input.release();
+  input.frame(40);
+  EXPECT_EQ(HexaMover::rotated, 2);
+  EXPECT_NEAR(zTurn(second->gameObject(), before), -60, 1e-3) << "the tile under the press turned";
+  EXPECT_NEAR(orbit->rotationYAxis, yaw, 1e-3);
+  EXPECT_NEAR(orbit->rotationXAxis, pitch, 1e-3);
+}
+
+TEST_F(GardenTest, TheFountainsLabelStaysSquareToTheCameraFromAnySide) {
+  GameObject* tag = engine.findObject("FountainTag");
+  ASSERT_NE(tag, nullptr);
+  const GameObject* eye = Camera::main(engine)->gameObject();
+  struct View {
+    float pitch, yaw;
+    vec2 pan;
+  } views[] = {{36, 30, {0, 0}}, {80, 200, {0, 0}}, {80, 10, {5, -3}}, {12, 300, {-6, 4}}};
+  for (const View& v : views) {
+    orbit->rotationXAxis = v.pitch;
+    orbit->rotationYAxis = v.yaw;
+    orbit->velocityPanX = v.pan.x;
+    orbit->velocityPanY = v.pan.y;
+    input.frame(200);
+    // Facing the camera, upright on the screen: its up is the camera's up.
+    EXPECT_LT(glm::dot(tag->forward(), eye->forward()), -0.9999f) << v.pitch << " " << v.yaw;
+    EXPECT_GT(glm::dot(tag->up(), eye->up()), 0.9999f) << v.pitch << " " << v.yaw;
+  }
+}
+
+TEST_F(GardenTest, TheFountainsSupplyShowsAsItsOwnNotAsThePlayersCoins) {
+  GameObject* supply = engine.findObject("GardenCanvas")->findDeep("fountainSupply");
+  ASSERT_NE(supply, nullptr);
+  bool named = false;
+  Label* count = nullptr;
+  supply->visit([&](GameObject& o) {
+    if (auto* img = o.getComponent<Image>()) EXPECT_EQ(img->sprite.find("coin"), std::string::npos) << img->sprite;
+    if (auto* l = o.getComponent<Label>()) {
+      named |= l->text.find("Fountain") != std::string::npos;
+      if (l->text == "120") count = l;
+    }
+  });
+  EXPECT_TRUE(named) << "the display says whose supply it is";
+  ASSERT_NE(count, nullptr);
+  filler->AddCoins(150'000);
+  input.frame(10);
+  EXPECT_EQ(count->text, "150K");
+  // Nothing else on the garden's screen shows a coin beside that count.
+  engine.findObject("GardenCanvas")->visit([&](GameObject& o) {
+    if (auto* img = o.getComponent<Image>(); img && o.activeInHierarchy())
+      EXPECT_NE(img->sprite, "coin") << o.name;
+  });
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <future>
 
 #include "core/game_script.h"
 #include "core/level_generator.h"
@@ -14,6 +15,8 @@ namespace rillmark::generated {
 namespace {
 
 Play play;
+// The level being made for `play`; read once, by the first look at it.
+std::shared_future<std::optional<GeneratedLevel>> pending;
 
 // Civil dates to day numbers and back (proleptic Gregorian calendar).
 long daysFromCivil(int y, int m, int d) {
@@ -25,21 +28,33 @@ long daysFromCivil(int y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-bool enter(Mode mode, int difficulty, uint64_t seed) {
-  const auto level = generateLevel(seed, difficulty);
-  if (!level) {
-    log::write("generated level: none for seed " + std::to_string(seed) + " at difficulty " +
-               std::to_string(difficulty));
-    return false;
-  }
-  auto doc = json::parse(level->document);
-  if (!doc) return false;
+// Hard levels take a fifth of a second to make: that happens beside the
+// frames, while the loading panel fills, and the play screen's first look
+// waits for it only if it is not done yet. Without threads (a browser build
+// may have none) the level is made at that first look.
+void enter(Mode mode, int difficulty, uint64_t seed) {
   play.mode = mode;
   play.difficulty = difficulty;
   play.seed = seed;
+  GameScript::selectedLevel = kGeneratedLevel;
+  pending = std::async(std::launch::async | std::launch::deferred,
+                       [seed, difficulty] { return generateLevel(seed, difficulty); })
+                .share();
+}
+
+void settle() {
+  if (!pending.valid()) return;
+  const auto level = pending.get();
+  pending = {};
+  auto doc = level ? json::parse(level->document) : std::nullopt;
+  if (!doc) {
+    log::write("generated level: none for seed " + std::to_string(play.seed) + " at difficulty " +
+               std::to_string(play.difficulty));
+    stop();
+    return;
+  }
   play.text = level->document;
   play.document = std::move(doc);
-  return true;
 }
 
 uint64_t runSeed() {
@@ -51,8 +66,15 @@ uint64_t runSeed() {
 
 }  // namespace
 
-const Play& current() { return play; }
-bool active() { return play.mode != Mode::Off && play.document.has_value(); }
+const Play& current() {
+  settle();
+  return play;
+}
+
+bool active() {
+  settle();
+  return play.mode != Mode::Off;
+}
 
 std::optional<long> dayNumber(const std::string& s) {
   int y = 0, m = 0, d = 0;
@@ -103,22 +125,22 @@ bool startDaily(const std::string& date) {
     log::write("daily level: the date \"" + date.substr(0, 32) + "\" is not YYYY-MM-DD");
     return false;
   }
-  if (!enter(Mode::Daily, dailyDifficulty(*day), dailySeed(*day))) return false;
+  enter(Mode::Daily, dailyDifficulty(*day), dailySeed(*day));
   play.date = date;
-  GameScript::selectedLevel = kGeneratedLevel;
   return true;
 }
 
 bool startEndless() {
   stop();
   const int depth = std::max(0, Prefs::getInt("endlessDepth", 0));
-  if (!enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(runSeed(), depth))) return false;
+  enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(runSeed(), depth));
   play.depth = depth;
-  GameScript::selectedLevel = kGeneratedLevel;
   return true;
 }
 
 void stop() {
+  // Waits for a level still being made (its thread cannot be cut short).
+  pending = {};
   play = Play{};
   // The play screen goes back to the thirty levels.
   if (GameScript::selectedLevel == kGeneratedLevel) GameScript::selectedLevel = Prefs::getInt("Levels", 0);

@@ -27,6 +27,7 @@ struct Play {
   std::optional<json::Value> document;
 };
 
+// Both wait for the level if it is still being made.
 const Play& current();
 bool active();
 
@@ -40,8 +41,9 @@ uint64_t dailySeed(long dayNumber);
 int endlessDifficulty(int depth);
 uint64_t endlessSeed(uint64_t run, int depth);
 
-// Generates and enters the level; false (with one log line) when the date is
-// unreadable or no level could be made.
+// Enters the level and starts making it; false (with one log line) when the
+// date is unreadable. A level that cannot be made (never seen) ends the mode
+// with one log line when it is first looked at.
 bool startDaily(const std::string& isoDate);
 // The run where the player left it, or a new run.
 bool startEndless();

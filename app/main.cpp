@@ -11,7 +11,11 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_backend.h"
+#else
 #include "platform/sdl/sdl_backend.h"
+#endif
 #include "online/deployment.h"
 #include "screens/constant.h"
 #include "screens/level_script.h"
@@ -55,6 +59,11 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     std::unique_ptr<Backend> backend;
+#ifdef __EMSCRIPTEN__
+    // The browser's loop outlives main: these are never destroyed.
+    backend = std::make_unique<WebBackend>(app::contentDir());
+    Engine& engine = *new Engine;
+#else
     if (opts->headless) {
       backend = std::make_unique<HeadlessBackend>();
     } else {
@@ -70,6 +79,7 @@ int main(int argc, char** argv) {
       }
     }
     Engine engine;
+#endif
     engine.audio().setDevice(backend->makeAudio());
     app::registerScenes(engine);
     const std::string scene = opts->scene.empty() ? app::firstScene() : opts->scene;
@@ -85,7 +95,11 @@ int main(int argc, char** argv) {
       rc.frames = opts->frames;
       rc.script = std::move(script);
       rc.screenshot = opts->screenshot;
+#ifdef __EMSCRIPTEN__
+      app::run(engine, *backend.release(), rc);
+#else
       app::run(engine, *backend, rc);
+#endif
     }
   }
   Prefs::close();

@@ -9,6 +9,10 @@
 #include "platform/input.h"
 #include "platform/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace rillmark::app {
 namespace {
 std::atomic<bool> quitFlag{false};
@@ -29,23 +33,32 @@ void apply(const ScriptEvent& e, Input& in, Backend& backend, bool& quit) {
     case ScriptEvent::State: (void)backend; break;
   }
 }
-}  // namespace
 
-void requestQuit() { quitFlag = true; }
-
-long run(Engine& engine, Backend& backend, const RunConfig& config) {
-  quitFlag = false;
-  const bool fixedStep = config.script || config.frames >= 0;
-  long limit = config.frames;
-  if (limit < 0 && config.script) limit = config.script->length + 1;
+// One run of the loop, advanced a frame at a time: the desktop calls it in a
+// loop, the browser once per animation frame.
+struct Loop {
+  Engine& engine;
+  Backend& backend;
+  const RunConfig config;
+  bool fixedStep;
+  long limit;
   size_t next = 0;
-  double last = backend.now();
+  double last;
   long f = 0;
   bool quit = false;
-  bool screenOn = device::keepScreenOn();
-  backend.setKeepScreenOn(screenOn);
-  for (; (limit < 0 || f < limit) && !quit && !quitFlag; ++f) {
-    if (!backend.pumpEvents(engine.input())) break;
+  bool screenOn;
+
+  Loop(Engine& e, Backend& b, const RunConfig& c)
+      : engine(e), backend(b), config(c), fixedStep(c.script || c.frames >= 0), limit(c.frames),
+        last(b.now()), screenOn(device::keepScreenOn()) {
+    if (limit < 0 && c.script) limit = c.script->length + 1;
+    backend.setKeepScreenOn(screenOn);
+  }
+
+  // False once the run is over.
+  bool step() {
+    if ((limit >= 0 && f >= limit) || quit || quitFlag) return false;
+    if (!backend.pumpEvents(engine.input())) return false;
     if (config.script) {
       const auto& ev = config.script->events;
       for (size_t i = next; i < ev.size() && ev[i].frame == f; ++i)
@@ -73,10 +86,43 @@ long run(Engine& engine, Backend& backend, const RunConfig& config) {
         ++next;
       }
     }
+    ++f;
+    return true;
   }
-  if (!config.screenshot.empty() && backend.capture(config.screenshot))
-    log::write("screenshot " + config.screenshot);
-  return f;
+
+  void finish() {
+    if (!config.screenshot.empty() && backend.capture(config.screenshot))
+      log::write("screenshot " + config.screenshot);
+  }
+};
+}  // namespace
+
+void requestQuit() { quitFlag = true; }
+
+long run(Engine& engine, Backend& backend, const RunConfig& config) {
+  quitFlag = false;
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: frames run on its animation frames, and this
+  // never returns (the page keeps the last frame when the run ends). The
+  // caller's stack is gone by then, so the loop lives on the heap.
+  static Loop* running = nullptr;
+  running = new Loop(engine, backend, config);
+  emscripten_set_main_loop(
+      [] {
+        if (running->step()) return;
+        running->finish();
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onRunEnd) Module.onRunEnd(); });
+      },
+      0, 1);
+  return running->f;
+#else
+  Loop loop(engine, backend, config);
+  while (loop.step()) {
+  }
+  loop.finish();
+  return loop.f;
+#endif
 }
 
 }  // namespace rillmark::app

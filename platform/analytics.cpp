@@ -6,6 +6,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <memory>
+#endif
+
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -30,6 +36,16 @@ std::string statusName(DependencyStatus s) {
 }
 
 void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+#ifdef __EMSCRIPTEN__
+  // No threads in the page: the answer comes on a later turn of its event loop.
+  emscripten_async_call(
+      [](void* p) {
+        std::unique_ptr<std::function<void(DependencyStatus)>> f(static_cast<std::function<void(DependencyStatus)>*>(p));
+        (*f)(DependencyStatus::Available);
+      },
+      new std::function<void(DependencyStatus)>(std::move(done)), 0);
+  return;
+#endif
   std::lock_guard lock(threadsMutex);
   threads.emplace_back([done = std::move(done)] {
     // The desktop needs nothing installed: the event file is all there is.
@@ -65,11 +81,15 @@ void logEvent(const std::string& name) {
   std::snprintf(time, sizeof time, "%.3f", t);
   const std::string line = "{\"name\":" + json::jsonQuote(name) + ",\"time\":" + time + "}\n";
   const std::string path = eventFile();
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ console.info("analytics event", UTF8ToString($0)); }, name.c_str());
+#endif
   std::lock_guard lock(fileMutex);
   // Appending one whole line per write keeps the file readable line by line.
   if (FILE* f = std::fopen(path.c_str(), "a")) {
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
+    files::changed();
   } else {
     log::write("analytics: cannot append to " + path);
   }

@@ -6,6 +6,12 @@ namespace rillmark::android {
 namespace {
 std::vector<std::string> recorded;
 int nextId = 1;
+Host host;
+
+void tell(const std::string& className, int id, const std::string& member, const std::vector<Arg>& args,
+          int resultId) {
+  if (host) host(className, id, member, args, resultId);
+}
 
 std::string describe(const Arg& a) {
   if (auto* s = std::get_if<std::string>(&a)) return "\"" + *s + "\"";
@@ -29,15 +35,18 @@ void record(std::string line) {
 JavaObject::JavaObject(std::string className, std::vector<Arg> ctorArgs)
     : class_(std::move(className)), id_(nextId++) {
   record("new " + class_ + "(" + list(ctorArgs) + ") -> #" + std::to_string(id_));
+  tell(class_, id_, "<init>", ctorArgs, id_);
 }
 
 JavaObject JavaObject::call(const std::string& method, std::vector<Arg> args) const {
   record(class_ + "#" + std::to_string(id_) + "." + method + "(" + list(args) + ")");
+  tell(class_, id_, method, args, id_);
   return *this;  // builder-style Java methods answer the same object
 }
 
 void JavaObject::callVoid(const std::string& method, std::vector<Arg> args) const {
   record(class_ + "#" + std::to_string(id_) + "." + method + "(" + list(args) + ")");
+  tell(class_, id_, method, args, 0);
 }
 
 std::string JavaObject::getStatic(const std::string& field) const { return JavaClass(class_).getStatic(field); }
@@ -49,7 +58,9 @@ std::string JavaClass::getStatic(const std::string& field) const {
 
 JavaObject JavaClass::callStatic(const std::string& method, std::vector<Arg> args, const std::string& returns) const {
   record(name_ + "." + method + "(" + list(args) + ")");
-  return JavaObject(returns);
+  JavaObject result(returns);
+  tell(name_, 0, method, args, result.id());
+  return result;
 }
 
 JavaObject JavaClass::getStaticObject(const std::string& field, const std::string& type) const {
@@ -60,6 +71,8 @@ JavaObject JavaClass::getStaticObject(const std::string& field, const std::strin
 JavaObject currentActivity() {
   return JavaClass("net.rillmark.game.HostActivity").getStaticObject("currentActivity", "android.app.Activity");
 }
+
+void setHost(Host h) { host = std::move(h); }
 
 const std::vector<std::string>& calls() { return recorded; }
 void clearCalls() { recorded.clear(); }

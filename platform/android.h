@@ -2,6 +2,7 @@
 // The Android system as seen through a Java bridge: classes, static fields,
 // objects and their method calls, and the game's host activity. On the desktop
 // every call is recorded in the log and in `calls()`, and nothing else happens.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +41,13 @@ class JavaClass {
 
 // The game's host activity (the static "currentActivity" of our host class).
 JavaObject currentActivity();
+
+// A host that acts on bridge calls (the browser shares through its own
+// services): told of each call with the id of the object or class called
+// (0 for a class), the method or static field, and the arguments.
+using Host = std::function<void(const std::string& className, int id, const std::string& member,
+                                const std::vector<Arg>& args, int resultId)>;
+void setHost(Host host);
 
 // Every bridge call so far, one line each, in order.
 const std::vector<std::string>& calls();

@@ -52,6 +52,8 @@ std::string resolveDataPath() {
 
 std::string reason(int error) { return std::strerror(error); }
 
+std::function<void()> changeObserver;
+
 }  // namespace
 
 void setPersistentDataPath(std::string dir) {
@@ -169,6 +171,7 @@ bool writeAllBytes(const std::string& path, std::string_view bytes) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  changed();
   return true;
 }
 
@@ -198,17 +201,29 @@ int removeStaleTemporaries(const std::string& dir, const std::function<bool(std:
 }
 
 bool removeFile(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return true;
+  if (::unlink(path.c_str()) == 0) {
+    changed();
+    return true;
+  }
   int error = errno;
   if (error != ENOENT) log::write("files: cannot remove '" + path + "': " + reason(error));
   return false;
 }
 
 bool moveFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    changed();
+    return true;
+  }
   int error = errno;
   log::write("files: cannot move '" + from + "' to '" + to + "': " + reason(error));
   return false;
+}
+
+void setChangeObserver(std::function<void()> observer) { changeObserver = std::move(observer); }
+
+void changed() {
+  if (changeObserver) changeObserver();
 }
 
 }  // namespace rillmark::files

@@ -41,4 +41,9 @@ bool removeFile(const std::string& path);
 // Renames; replaces `to` when it is a file.
 bool moveFile(const std::string& from, const std::string& to);
 
+// Hears of every stored file changed through these functions or announced with
+// changed(): a browser keeps files in memory and must flush them to its store.
+void setChangeObserver(std::function<void()> observer);
+void changed();
+
 }  // namespace rillmark::files

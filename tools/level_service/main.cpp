@@ -2,7 +2,10 @@
 // the level web service does, on a loopback port. A designer edits a file, and
 // the game picks it up at its next check and table build.
 //
-//   rillmark-level-service --dir FOLDER [--port N] [--game-version V]
+//   rillmark-level-service --dir FOLDER [--port N] [--game-version V] [--web DIR]
+//
+// With --web it also serves the browser build from DIR at "/", and answers
+// with the CORS headers a page from another address needs for the level sync.
 //
 // Files are named lv<section>_<level>.txt. A file's version is a short hash of
 // its contents, unless FOLDER/versions.json ({"lv1_3.txt": "7"}) names one.
@@ -64,7 +67,7 @@ bool validSection(const std::string& s) { return s.size() == 1 && s[0] >= '1' &&
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir, gameVersion = "1.0.0", host = "127.0.0.1";
+  std::string dir, gameVersion = "1.0.0", host = "127.0.0.1", web;
   int port = 8765;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -72,8 +75,9 @@ int main(int argc, char** argv) {
     if (a == "--dir") dir = next();
     else if (a == "--port") port = std::atoi(next().c_str());
     else if (a == "--game-version") gameVersion = next();
+    else if (a == "--web") web = next();
     else if (a == "--help") {
-      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--game-version V]\n");
+      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--game-version V] [--web DIR]\n");
       return 0;
     } else {
       std::fprintf(stderr, "rillmark-level-service: unknown option '%s'\n", a.c_str());
@@ -84,9 +88,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rillmark-level-service: --dir must name a folder of level files\n");
     return 2;
   }
+  if (!web.empty() && !fs::is_regular_file(fs::path(web) / "index.html")) {
+    std::fprintf(stderr, "rillmark-level-service: --web must name a folder with the web build (index.html)\n");
+    return 2;
+  }
   const fs::path root = fs::absolute(dir);
   httplib::Server server;
   int boundPort = port;
+
+  // Level sync answers may be read by a page served from anywhere: they carry
+  // nothing private, and the game sends no credentials.
+  server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/zavriservices" || req.path.rfind("/levels/", 0) == 0) {
+      res.set_header("Access-Control-Allow-Origin", "*");
+      res.set_header("Cache-Control", "no-store");
+    }
+  });
+  server.Options(R"(/(zavriservices|levels/.*))", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Access-Control-Allow-Methods", "GET, OPTIONS");
+    res.set_header("Access-Control-Allow-Headers", "*");
+    res.set_header("Access-Control-Max-Age", "600");
+    res.status = 204;
+  });
+  if (!web.empty()) {
+    server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+    server.set_file_extension_and_mimetype_mapping("svg", "image/svg+xml");
+    if (!server.set_mount_point("/", fs::absolute(web).string())) {
+      std::fprintf(stderr, "rillmark-level-service: cannot serve %s\n", web.c_str());
+      return 2;
+    }
+  }
 
   server.Get("/zavriservices", [&](const httplib::Request& req, httplib::Response& res) {
     const std::string method = req.get_param_value("method");

@@ -1,0 +1,75 @@
+# The browser build (emcmake cmake ... from scripts/web.sh). The same engine,
+# game and app sources as the desktop, with the web backend in place of SDL and
+# libcurl; content the browser draws (sprites, fonts, sounds) goes in a
+# preloaded package, texts the game parses stay embedded.
+set(RILLMARK_SIMDJSON_DIR "" CACHE PATH "Folder with simdjson.cpp and simdjson.h (amalgamated)")
+if(NOT EXISTS "${RILLMARK_SIMDJSON_DIR}/simdjson.cpp")
+  message(FATAL_ERROR "RILLMARK_SIMDJSON_DIR must hold simdjson.cpp and simdjson.h (scripts/web.sh fetches them)")
+endif()
+# glm is header-only: its Debian headers are used through a folder of their
+# own, so the host's C library headers stay out of the include path.
+find_path(GLM_HOST_INCLUDE glm/glm.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(GLM_INCLUDE ${CMAKE_BINARY_DIR}/glm-include)
+file(MAKE_DIRECTORY ${GLM_INCLUDE})
+file(CREATE_LINK ${GLM_HOST_INCLUDE}/glm ${GLM_INCLUDE}/glm SYMBOLIC)
+
+add_compile_options(-Wall -Wextra -Wno-unused-command-line-argument)
+# Exceptions are used by the game's parsers (std::stoi and friends).
+add_compile_options(-fexceptions)
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+add_library(rillmark_simdjson STATIC ${RILLMARK_SIMDJSON_DIR}/simdjson.cpp)
+target_include_directories(rillmark_simdjson SYSTEM PUBLIC ${RILLMARK_SIMDJSON_DIR})
+target_compile_options(rillmark_simdjson PRIVATE -w)
+
+add_library(rillmark_glm INTERFACE)
+target_include_directories(rillmark_glm SYSTEM INTERFACE ${GLM_INCLUDE})
+
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/web/*.cpp)
+# The browser's fetch replaces libcurl.
+list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/http.cpp)
+add_library(rillmark_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(rillmark_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(rillmark_platform PUBLIC rillmark_glm rillmark_simdjson)
+target_compile_definitions(rillmark_platform PUBLIC GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
+
+include(cmake/embed.cmake)
+rillmark_embed(rillmark_content ${CMAKE_CURRENT_SOURCE_DIR}/content levels/* templates/*)
+
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
+  core/*.cpp sync/*.cpp screens/*.cpp online/*.cpp presentation/*.cpp)
+add_library(rillmark_game STATIC ${GAME_SOURCES})
+target_link_libraries(rillmark_game PUBLIC rillmark_platform)
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
+add_library(rillmark_app STATIC ${APP_SOURCES})
+target_link_libraries(rillmark_app PUBLIC rillmark_game)
+target_compile_definitions(rillmark_app PUBLIC RILLMARK_CONTENT_DIR="/content")
+
+set(WEB_OUT ${CMAKE_BINARY_DIR}/site)
+add_executable(rillmark app/main.cpp)
+target_link_libraries(rillmark PRIVATE rillmark_app rillmark_content)
+set_target_properties(rillmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT} SUFFIX ".js")
+set(content ${CMAKE_CURRENT_SOURCE_DIR}/content)
+target_link_options(rillmark PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,addRunDependency,removeRunDependency
+  -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done
+  "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_library.js"
+  "SHELL:--preload-file ${content}/sprites@/content/sprites"
+  "SHELL:--preload-file ${content}/fonts@/content/fonts"
+  "SHELL:--preload-file ${content}/sounds@/content/sounds")
+file(GLOB_RECURSE WEB_CONTENT CONFIGURE_DEPENDS ${content}/sprites/* ${content}/fonts/* ${content}/sounds/*)
+file(GLOB WEB_JS CONFIGURE_DEPENDS platform/web/*.js)
+set_property(TARGET rillmark APPEND PROPERTY LINK_DEPENDS "${WEB_CONTENT};${WEB_JS}")
+
+# The page, its worker, manifest and icon sit beside the code.
+file(GLOB WEB_PAGE CONFIGURE_DEPENDS platform/web/page/*)
+add_custom_command(TARGET rillmark POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${WEB_OUT}
+  VERBATIM)

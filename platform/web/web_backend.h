@@ -1,0 +1,41 @@
+#pragma once
+// The browser backend: a WebGL canvas laid out for the portrait logical screen
+// (full screen on a phone, letterboxed on a desktop), pointer, touch, wheel and
+// key events, Web Audio, and the page's services (IndexedDB storage, sharing,
+// wake lock, vibration) behind the engine's own interfaces.
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace rillmark {
+
+namespace web {
+class SceneRenderer;
+}
+
+class WebBackend : public Backend {
+ public:
+  explicit WebBackend(std::string contentDir);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  bool ok() const { return ok_; }
+  bool pumpEvents(Input& input) override;
+  void render(Engine& engine) override;
+  // Writes the last rendered frame at the logical screen size.
+  bool capture(const std::string& pngPath) override;
+  double now() override;
+  std::unique_ptr<AudioDevice> makeAudio() override;
+  void setKeepScreenOn(bool on) override;
+  bool headless() const override { return false; }
+
+ private:
+  std::string contentDir_;
+  bool ok_ = false;
+  bool rendered_ = false;
+  std::unique_ptr<web::SceneRenderer> scene_;
+};
+
+}  // namespace rillmark

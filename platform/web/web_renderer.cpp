@@ -1,0 +1,300 @@
+#include "platform/web/web_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/web/web_js.h"
+
+namespace rillmark::web {
+namespace {
+
+constexpr int kMaxSize = 2048;
+constexpr long long kKeepFrames = 120;
+
+vec2 toScreen(vec4 clip) {
+  return vec2((clip.x / clip.w + 1) * 0.5f * kScreenSize.x, (1 - clip.y / clip.w) * 0.5f * kScreenSize.y);
+}
+
+float edge(vec2 a, vec2 b) { return glm::length(b - a); }
+
+uint32_t pack(Color c, bool withAlpha) {
+  auto b = [](float v) { return uint32_t(std::lround(clamp01(v) * 255)); };
+  return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | (withAlpha ? b(c.a) : 255u);
+}
+
+bool corners(const std::function<std::optional<vec4>(vec2)>& map, vec2 lo, vec2 hi, std::array<vec4, 4>& out) {
+  const vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  for (size_t i = 0; i < 4; ++i) {
+    auto p = map(local[i]);
+    if (!p) return false;
+    out[i] = *p;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SceneRenderer::draw(Engine& engine, float pixelScale) {
+  scale_ = pixelScale;
+  Camera* camera = Camera::main(engine);
+  const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
+  rm_frame_begin(bg.r, bg.g, bg.b);
+  vertices_.clear();
+  runs_.clear();
+
+  GameObject& root = engine.root();
+  if (camera) {
+    world_.clear();
+    meshes_.clear();
+    for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i));
+    // Meshes first: they are the 3D scenery, while sprites and labels in the
+    // world are flat marks meant to be read on top of it.
+    drawMeshes(*camera);
+    std::stable_sort(world_.begin(), world_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const mat4 worldToClip = camera->projection(kScreenSize) * camera->view();
+    for (const auto& [c, order] : world_) {
+      const mat4 m = worldToClip * c->gameObject()->localToWorld();
+      drawComponent(*c, [m](vec2 local) -> std::optional<vec4> {
+        const vec4 clip = m * vec4(local, 0, 1);
+        if (clip.w <= 1e-6f || clip.z / clip.w < -1) return std::nullopt;  // behind the near plane
+        return clip;
+      });
+    }
+  }
+
+  std::vector<std::pair<int, GameObject*>> canvases;
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    GameObject* top = root.child(i);
+    if (auto* c = top->getComponent<Canvas>()) canvases.emplace_back(c->sortOrder, top);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [order, top] : canvases) drawUi(*top);
+  flushQuads();
+  endFrame();
+}
+
+void SceneRenderer::collectWorld(GameObject& obj) {
+  if (!obj.activeSelf() || obj.destroying() || obj.getComponent<Canvas>()) return;
+  for (const auto& c : obj.components()) {
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<const Image*>(c.get())) world_.emplace_back(img, img->sortingOrder);
+    else if (auto* label = dynamic_cast<const Label*>(c.get())) world_.emplace_back(label, label->sortingOrder);
+    else if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get()); mesh && mesh->mesh) meshes_.push_back(mesh);
+  }
+  for (size_t i = 0; i < obj.childCount(); ++i) collectWorld(*obj.child(i));
+}
+
+void SceneRenderer::drawUi(GameObject& obj) {
+  if (!obj.activeSelf() || obj.destroying()) return;
+  // The transform uiCorners applies, so pictures sit where clicks land.
+  const mat4 m = Canvas::toScreen(kScreenSize) * obj.localToWorld();
+  const Mapper map = [m](vec2 local) -> std::optional<vec4> {
+    const vec2 p(m * vec4(local, 0, 1));
+    return vec4(p.x / kScreenSize.x * 2 - 1, 1 - p.y / kScreenSize.y * 2, 0, 1);
+  };
+  for (const auto& c : obj.components())
+    if (c->enabled()) drawComponent(*c, map);
+  for (size_t i = 0; i < obj.childCount(); ++i) drawUi(*obj.child(i));
+}
+
+void SceneRenderer::drawComponent(const Component& c, const Mapper& map) {
+  if (auto* img = dynamic_cast<const Image*>(&c)) drawImage(*img, map);
+  else if (auto* label = dynamic_cast<const Label*>(&c)) drawLabel(*label, map);
+}
+
+void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
+  const float fill = clamp01(image.fillAmount);
+  if (fill <= 0 || image.color.a <= 0 || image.sprite.empty()) return;
+  const vec2 half = image.size * 0.5f;
+  std::array<vec4, 4> c;
+  if (!corners(map, -half, half, c)) return;
+  std::array<vec2, 4> q;
+  for (size_t i = 0; i < 4; ++i) q[i] = toScreen(c[i]);
+  const vec2 pixels = vec2(std::max(edge(q[0], q[1]), edge(q[3], q[2])),
+                           std::max(edge(q[0], q[3]), edge(q[1], q[2]))) * scale_;
+  if (int texture = spriteTexture(image.sprite, pixels))
+    quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
+}
+
+void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
+  if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
+  const vec2 half = label.size * 0.5f;
+  std::array<vec4, 4> box;
+  if (!corners(map, -half, half, box)) return;
+  // Target pixels per local unit, so text is rendered at the size it is seen.
+  const float perUnit = edge(toScreen(box[0]), toScreen(box[1])) / label.size.x * scale_;
+  if (perUnit <= 0) return;
+  const Text* t = text(label, int(std::lround(label.fontSize * perUnit)), int(std::lround(label.size.x * perUnit)));
+  if (!t) return;
+  const vec2 size = vec2(t->width, t->height) / perUnit;
+  float x0 = -size.x / 2;
+  if (label.align == TextAlign::Left) x0 = -half.x;
+  if (label.align == TextAlign::Right) x0 = half.x - size.x;
+  quad(t->texture, map, {x0, -size.y / 2}, {x0 + size.x, size.y / 2}, 1, Color{1, 1, 1, label.color.a});
+}
+
+void SceneRenderer::quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
+  std::array<vec4, 4> c;  // bottom left, bottom right, top right, top left
+  if (!corners(map, lo, hi, c)) return;
+  // Local y runs up, texture v runs down.
+  const Vertex v[4] = {{c[0], {0, 1}, color}, {c[1], {u1, 1}, color}, {c[2], {u1, 0}, color}, {c[3], {0, 0}, color}};
+  if (runs_.empty() || runs_.back().texture != texture)
+    runs_.push_back({texture, int(vertices_.size()), 0});
+  for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
+  runs_.back().count += 6;
+}
+
+void SceneRenderer::flushQuads() {
+  static_assert(sizeof(Vertex) == 10 * sizeof(float));
+  static_assert(sizeof(Run) == 3 * sizeof(int));
+  rm_draw_quads(reinterpret_cast<const float*>(vertices_.data()), int(vertices_.size()),
+                reinterpret_cast<const int*>(runs_.data()), int(runs_.size()));
+  vertices_.clear();
+  runs_.clear();
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& g = gpuMeshes_[mesh.get()];
+  g.lastUsed = frame_;
+  const Mesh& m = *mesh;
+  auto held = g.mesh.lock();
+  if (g.id && held == mesh && g.vertices == m.positions.size() && g.indices == m.indices.size()) return g;
+  if (g.id) rm_mesh_free(g.id);
+  g = GpuMesh{mesh, 0, m.positions.size(), m.indices.size(), false, frame_};
+  const bool smooth = m.normals.size() == m.positions.size();
+  const bool coloured = m.colors.size() == m.positions.size();
+  scratch_.clear();
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const unsigned idx[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+    if (idx[0] >= m.positions.size() || idx[1] >= m.positions.size() || idx[2] >= m.positions.size()) continue;
+    for (unsigned i : idx) {
+      const vec3 p = m.positions[i], n = smooth ? m.normals[i] : vec3(0, 1, 0);
+      const Color c = coloured ? m.colors[i] : Color{};
+      if (c.a < 1) g.translucent = true;
+      const float v[19] = {p.x, p.y, p.z,
+                           m.positions[idx[0]].x, m.positions[idx[0]].y, m.positions[idx[0]].z,
+                           m.positions[idx[1]].x, m.positions[idx[1]].y, m.positions[idx[1]].z,
+                           m.positions[idx[2]].x, m.positions[idx[2]].y, m.positions[idx[2]].z,
+                           n.x, n.y, n.z, c.r, c.g, c.b, c.a};
+      scratch_.insert(scratch_.end(), v, v + 19);
+    }
+  }
+  if (!scratch_.empty()) g.id = rm_mesh_upload(scratch_.data(), int(scratch_.size() / 19));
+  return g;
+}
+
+void SceneRenderer::drawMeshes(const Camera& camera) {
+  if (meshes_.empty()) return;
+  const mat4 viewProj = camera.projection(kScreenSize) * camera.view();
+  const GameObject& camObj = *camera.gameObject();
+  const vec3 camPos = camObj.position(), camForward = camObj.forward();
+  struct Item {
+    const MeshRenderer* mr;
+    int id;
+    bool blended;
+    float distance;
+  };
+  std::vector<Item> items;
+  for (const MeshRenderer* mr : meshes_) {
+    GpuMesh& g = gpuMesh(mr->mesh);
+    if (!g.id) continue;
+    const Color tint = mr->material ? mr->material->color : Color{};
+    const bool blended = g.translucent || tint.a < 1;
+    items.push_back({mr, g.id, blended, glm::length(mr->gameObject()->position() - camPos)});
+  }
+  // Opaque scenery fills the depth buffer; see-through parts follow, far to near.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.blended != b.blended) return !a.blended;
+    return a.blended && a.distance > b.distance;
+  });
+  for (const Item& it : items) {
+    const MeshRenderer& mr = *it.mr;
+    const mat4 model = mr.gameObject()->localToWorld();
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    const Color tint = mr.material ? mr.material->color : Color{};
+    float p[51];
+    std::copy_n(&model[0][0], 16, p);
+    std::copy_n(&viewProj[0][0], 16, p + 16);
+    std::copy_n(&normal[0][0], 9, p + 32);
+    const float rest[10] = {tint.r, tint.g, tint.b, tint.a, camPos.x, camPos.y, camPos.z,
+                            camForward.x, camForward.y, camForward.z};
+    std::copy_n(rest, 10, p + 41);
+    const bool smooth = mr.mesh->normals.size() == mr.mesh->positions.size();
+    rm_mesh_draw(it.id, p, mr.lit, smooth, camera.orthographic, it.blended);
+  }
+}
+
+int SceneRenderer::spriteTexture(const std::string& name, vec2 pixels) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) {
+    Sprite s;
+    int w = 0, h = 0;
+    s.kind = rm_sprite_native(name.c_str(), &w, &h);
+    s.native = vec2(w, h);
+    if (!s.kind) log::write("sprite " + name + " not found: no /content/sprites/" + name + ".svg or .png");
+    it = sprites_.emplace(name, std::move(s)).first;
+  }
+  Sprite& s = it->second;
+  if (!s.kind) return 0;
+  int w = 0, h = 0;  // bitmaps have one texture; the GPU scales it
+  if (s.kind == 2) {
+    // Beyond the largest size the picture is stretched instead.
+    const float fit = std::min(1.0f, float(kMaxSize) / std::max({pixels.x, pixels.y, 1.0f}));
+    w = std::max(1, int(std::lround(pixels.x * fit)));
+    h = std::max(1, int(std::lround(pixels.y * fit)));
+  }
+  auto [sized, fresh] = s.sizes.try_emplace({w, h});
+  if (fresh) {
+    sized->second.texture = rm_sprite_texture(name.c_str(), w, h);
+    if (!sized->second.texture)
+      log::write("sprite " + name + ": cannot make it at " + std::to_string(w) + "x" + std::to_string(h) + " px");
+  }
+  sized->second.lastUsed = frame_;
+  return sized->second.texture;
+}
+
+const SceneRenderer::Text* SceneRenderer::text(const Label& label, int pixelSize, int wrap) {
+  if (pixelSize < 2) return nullptr;
+  pixelSize = std::min(pixelSize, 512);
+  auto key = std::make_tuple(label.text, pixelSize, pack(label.color, false),
+                             label.outline.a > 0 ? pack(label.outline, true) : 0u, label.bold, wrap,
+                             int(label.align));
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    Text t;
+    t.texture = rm_text_texture(label.text.c_str(), pixelSize, pack(label.color, false),
+                                label.outline.a > 0 ? pack(label.outline, true) : 0u, label.bold, wrap,
+                                int(label.align), &t.width, &t.height);
+    it = texts_.emplace(std::move(key), t).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void SceneRenderer::endFrame() {
+  ++frame_;
+  for (auto& [name, s] : sprites_) {
+    for (auto it = s.sizes.begin(); it != s.sizes.end();) {
+      if (frame_ - it->second.lastUsed > kKeepFrames) {
+        rm_texture_free(it->second.texture);
+        it = s.sizes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  std::erase_if(texts_, [this](auto& e) {
+    if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
+    rm_texture_free(e.second.texture);
+    return true;
+  });
+  std::erase_if(gpuMeshes_, [this](auto& e) {
+    if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
+    if (e.second.id) rm_mesh_free(e.second.id);
+    return true;
+  });
+}
+
+}  // namespace rillmark::web

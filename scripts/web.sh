@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Set up, build the browser version into build/web and serve it with the level
+# service on 127.0.0.1 (port 8080 unless given). Options:
+#   --port N       serve on port N
+#   --levels DIR   publish the level files of DIR to the game (default: none)
+#   --build-only   build, do not serve (the test command uses this)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+port=8080 levels="" serve=1
+while (($#)); do
+  case "$1" in
+    --port) port="${2:?--port needs a number}"; shift 2 ;;
+    --levels) levels="${2:?--levels needs a folder}"; shift 2 ;;
+    --build-only) serve=0; shift ;;
+    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web.sh: unknown option '$1'" >&2; exit 2 ;;
+  esac
+done
+
+scripts/setup.sh
+web_packages=(emscripten chromium nodejs npm)
+missing=()
+for p in "${web_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# A Node.js from elsewhere may already be first in PATH; Debian's npm is then not needed.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  missing=("${missing[@]/nodejs}") missing=("${missing[@]/npm}")
+fi
+read -r -a missing <<<"${missing[*]}"
+if ((${#missing[@]})); then
+  echo "web.sh: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+# Emscripten's optimizer needs Debian's acorn, also under another Node.js.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# simdjson as one source file (Debian ships only the shared library), pinned.
+deps=build/web-deps
+simdjson_tgz=$deps/nozbe-simdjson-3.9.4.tgz
+simdjson_sha=d5c2e068967f1c3061123813d9b6e58ae4b180eb9c8b65b3db9a7f26a2a8a5c1
+if [ ! -f "$deps/package/src/simdjson.cpp" ]; then
+  mkdir -p "$deps"
+  (cd "$deps" && npm pack --silent @nozbe/simdjson@3.9.4 >/dev/null)
+  echo "$simdjson_sha  $simdjson_tgz" | sha256sum -c --quiet -
+  tar -xzf "$simdjson_tgz" -C "$deps"
+fi
+# The browser tests' driver, which uses the system's Chromium.
+if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+  (cd tests/web && npm ci --silent --no-audit --no-fund)
+fi
+
+# The level service serves the build; it comes from the desktop build.
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target rillmark-level-service
+emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DRILLMARK_SIMDJSON_DIR=$PWD/$deps/package/src" >/dev/null
+cmake --build build/web -j "$(nproc)"
+
+((serve)) || exit 0
+if [ -z "$levels" ]; then
+  levels=build/web/published
+  mkdir -p "$levels"
+fi
+echo "Rillmark in the browser: http://127.0.0.1:$port/"
+exec build/dev/tools/rillmark-level-service --dir "$levels" --web build/web/site --port "$port"

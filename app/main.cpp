@@ -12,6 +12,9 @@
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/scene_state.h"
 #include "platform/web/web_backend.h"
 #else
 #include "platform/sdl/sdl_backend.h"
@@ -22,6 +25,19 @@
 #include "sync/server_level.h"
 
 using namespace rillmark;
+
+#ifdef __EMSCRIPTEN__
+namespace {
+Engine* webEngine = nullptr;
+}
+
+// What the running scene shows, for the page and its tests (as a state file would).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_scene_state() {
+  static std::string json;
+  json = webEngine ? app::sceneStateJson(*webEngine) : "{}";
+  return json.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
   std::string error;
@@ -62,7 +78,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The browser's loop outlives main: these are never destroyed.
     backend = std::make_unique<WebBackend>(app::contentDir());
-    Engine& engine = *new Engine;
+    Engine& engine = *(webEngine = new Engine);
 #else
     if (opts->headless) {
       backend = std::make_unique<HeadlessBackend>();

@@ -57,9 +57,9 @@ set(content ${CMAKE_CURRENT_SOURCE_DIR}/content)
 target_link_options(rillmark PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,addRunDependency,removeRunDependency
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done,_rm_scene_state
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_library.js"
   "SHELL:--preload-file ${content}/sprites@/content/sprites"
   "SHELL:--preload-file ${content}/fonts@/content/fonts"

@@ -43,17 +43,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rm_http_done(int id, int status, const char
 
 namespace rillmark {
 
+// The browser's own address parser stands where the desktop asks curl's.
+bool isWebAddress(const std::string& url) { return rm_is_web_address(url.c_str()) != 0; }
+
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url) { return get(url, Limits{}); }
 
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
   std::shared_ptr<HttpRequest> r(new HttpRequest());
   r->url_ = url;
   r->maxBody_ = limits.maxBodyBytes;
-  const auto colon = url.find(':');
-  const std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-  if (scheme != "http" && scheme != "https") {
-    r->finish(colon == std::string::npos ? "URL using bad/illegal format or missing URL"
-                                         : "Protocol \"" + scheme + "\" not supported");
+  if (!isWebAddress(url)) {
+    r->finish("not an absolute http or https address");
     return r;
   }
   auto& m = HttpMulti::get();

@@ -28,4 +28,5 @@ int rm_audio_playing(int id);
 void rm_audio_volume(float v);
 void rm_http_get(int id, const char* url, int connectMs, int totalMs, int maxBytes);
 void rm_http_abort(int id);
+int rm_is_web_address(const char* url);
 }

@@ -75,7 +75,7 @@ mergeInto(LibraryManager.library, {
   rm_gl_init__deps: ['$RM'],
   rm_gl_init: function () {
     var canvas = Module.canvas;
-    var gl = canvas.getContext('webgl2', { alpha: false, antialias: true, depth: true, premultipliedAlpha: true });
+    var gl = canvas.getContext('webgl2', { alpha: false, antialias: true, depth: true, premultipliedAlpha: true, preserveDrawingBuffer: true });
     if (!gl) return 0;
     RM.gl = gl;
     RM.quad = RM.program(
@@ -688,6 +688,20 @@ mergeInto(LibraryManager.library, {
     if (a) {
       a();
       delete Module.rm.httpAbort[id];
+    }
+  },
+
+  // An absolute http or https address with a host where one belongs
+  // ("http:///x" has none, though URL() would repair it).
+  rm_is_web_address: function (text) {
+    var s = UTF8ToString(text);
+    if (!/^https?:\/\//i.test(s) || /[\x00-\x20\x7f]/.test(s)) return 0;
+    var rest = s.slice(s.indexOf('//') + 2);
+    if (!rest.length || '/?#'.indexOf(rest[0]) >= 0) return 0;
+    try {
+      return new URL(s).hostname ? 1 : 0;
+    } catch (e) {
+      return 0;
     }
   },
 });

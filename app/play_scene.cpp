@@ -72,7 +72,7 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   g->dialogComplete = d;
   label(d, "level", "1 - 1", {0, 272}, 30, {300, 44}, ui::kInk, {0, 0, 0, 0});
   g->newRecordMark =
-      label(d, "newRecord", "New record!", {148, 272}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
+      label(d, "newRecord", "New record!", {136, 272}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
           ->gameObject();
   g->newRecordMark->setActive(false);
   auto* chimes = d->addComponent<AudioSource>();

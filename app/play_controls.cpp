@@ -20,6 +20,17 @@ bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 
 bool either(const Input& in, KeyCode a, KeyCode b) { return in.getKey(a) || in.getKey(b); }
 
+// A tile-sized picture lying flat on the board, above the tiles.
+GameObject* overTile(GameObject* o, const char* sprite, int order) {
+  o->setLocalEulerAngles({90, 0, 0});
+  auto* img = o->addComponent<Image>();
+  img->sprite = sprite;
+  img->size = {kTileWidth, kTileHeight};
+  img->sortingOrder = order;
+  img->raycastTarget = false;
+  return o;
+}
+
 }  // namespace
 
 void PlayControls::remap(const RefMap& m) {
@@ -42,7 +53,7 @@ bool PlayControls::hint() {
   const auto h = game->findHint();
   Soil* s = h ? game->soilAt(h->cell) : nullptr;
   if (!s || !s->noWaterImg) {
-    toast("No hint while tiles turn");
+    toast("No hint right now");
     return false;
   }
   Prefs::setInt("coins", coins - aids::kHintCost);
@@ -52,13 +63,7 @@ bool PlayControls::hint() {
   hintShown = engine().createObject("hint");
   hintShown->setParent(game->parentObject, false);
   hintShown->setLocalPosition(cellPosition(h->cell) + vec3(0, 3, 0));
-  GameObject* glow = hintShown->createChild("glow");
-  glow->setLocalEulerAngles({90, 0, 0});
-  auto* img = glow->addComponent<Image>();
-  img->sprite = "hint-glow";
-  img->size = {kTileWidth, kTileHeight};
-  img->sortingOrder = 30;
-  img->raycastTarget = false;
+  overTile(hintShown->createChild("glow"), "hint-glow", 30);
   GameObject* ghost = hintShown->createChild("ghost");
   const float turn = s->rotationAngle * float(h->back ? -h->turns : h->turns);
   ghost->setLocalRotation(s->gameObject()->localRotation() * glm::angleAxis(glm::radians(turn), vec3(0, 0, 1)));
@@ -83,14 +88,8 @@ void PlayControls::start() {
   // Only a player's board needs the fewest taps: tools and tests build many without.
   if (game) game->prepareAids();
   if (!game || !game->parentObject || focusRing) return;
-  focusRing = engine().createObject("focusRing");
+  focusRing = overTile(engine().createObject("focusRing"), "focus-ring", 40);
   focusRing->setParent(game->parentObject, false);
-  focusRing->setLocalEulerAngles({90, 0, 0});
-  auto* img = focusRing->addComponent<Image>();
-  img->sprite = "focus-ring";
-  img->size = {kTileWidth, kTileHeight};
-  img->sortingOrder = 40;
-  img->raycastTarget = false;
   focusRing->setActive(false);
 }
 

@@ -223,7 +223,7 @@ void PlayControls::keys() {
     // The focus comes back where it was, else on the first tile that turns.
     int cell = focus >= 0 && visible(focus) ? focus : -1;
     for (int c = 0; cell < 0 && c < int(game->soilList.size()); ++c)
-      if (Soil* s = game->soilAt(c); s && visible(c) && (s->isEnd || s->soilID != 0)) cell = c;
+      if (Soil* s = game->soilAt(c); s && visible(c) && turnableKind(s->soilID, s->isEnd)) cell = c;
     showRing(cell);
   }
   if (turnKey && !panelOpen())

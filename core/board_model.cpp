@@ -54,7 +54,7 @@ BoardModel BoardModel::fromDocument(const json::Value& doc) {
         c.period = p;
         break;
       }
-    c.turnable = !(c.kind == kFountainKind && !c.end);
+    c.turnable = turnableKind(c.kind, c.end);
     if (level::cellBool(doc, i, "hasWater")) declaredWet |= bit(i);
     if (c.end) m.ends |= bit(i);
     if (c.door) m.doors |= bit(i);

@@ -18,6 +18,9 @@ inline constexpr int kEmptyKind = -1;
 inline constexpr int kFountainKind = 0;  // a source, or a sprout when it is an end
 inline constexpr int kDoorKind = 14;     // every door shares a wet door's water
 
+// Every tile turns but a fountain that gives water.
+constexpr bool turnableKind(int kind, bool isEnd) { return isEnd || kind != kFountainKind; }
+
 constexpr int rowOf(int cell) { return cell / kColumns; }
 constexpr int columnOf(int cell) { return cell % kColumns; }
 constexpr bool onBoard(int cell) { return cell >= 0 && cell < kCellCount; }

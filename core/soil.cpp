@@ -203,7 +203,7 @@ void Soil::onPointerClick(const PointerEvent&) {
 
 void Soil::tapTurn(bool back) {
   if (pinned) return;
-  if (isEnd || soilID != kFountainKind) highlight_on();
+  if (turnableKind(soilID, isEnd)) highlight_on();
   if (back) {
     rotateBack();
   } else {
@@ -217,7 +217,7 @@ void Soil::longPress() {
 }
 
 void Soil::setPinned(bool value) {
-  if (value && (GameScript::isComplete || GameScript::isGameOver || !(isEnd || soilID != kFountainKind))) return;
+  if (value && (GameScript::isComplete || GameScript::isGameOver || !(turnableKind(soilID, isEnd)))) return;
   pinned = value;
   setActive(pinImg, value);
 }
@@ -241,7 +241,7 @@ void Soil::turn(float angle) {
     if (GameScript::instance && GameScript::instance->isFinish) return;
   }
   if (!isRotating && !GameScript::isComplete) {
-    if (isEnd || soilID != kFountainKind) {
+    if (turnableKind(soilID, isEnd)) {
       undoing_ = false;
       startTask(RotateOverTime(angle, duration));
     } else {
@@ -261,7 +261,7 @@ bool Soil::finishTurnNow() {
 }
 
 bool Soil::startUndo(float angle) {
-  if (GameScript::isComplete || GameScript::isGameOver || !(isEnd || soilID != kFountainKind)) return false;
+  if (GameScript::isComplete || GameScript::isGameOver || !(turnableKind(soilID, isEnd))) return false;
   if (isRotating && quickTurns()) finishTurnNow();
   if (isRotating) return false;
   undoing_ = true;
@@ -284,7 +284,7 @@ Task Soil::RotateOverTime(float angle, float seconds) {
 
 void Soil::OnRotationComplete() {
   gameObject()->setEulerAngles(targetRotation);
-  if (soilID == kFountainKind && !isEnd) return;
+  if (!turnableKind(soilID, isEnd)) return;
   if (!GameScript::countTurn()) return;
   isRotating = false;
   if (onTurnFinished) onTurnFinished(*this);

@@ -2,6 +2,7 @@
 // Solid hex tiles of the 3D garden. `HexaMover` turns its tile 60 degrees on a
 // press, counted against the move limit of the level in play; `mover` yaw-turns
 // its object on a click with an eased tween.
+#include "core/grid.h"
 #include "platform/object.h"
 
 namespace rillmark {
@@ -33,7 +34,7 @@ class HexaMover : public Behaviour<HexaMover> {
   void pointerPressed();
 
  private:
-  bool turnable() const { return isEnd || soilID != 0; }
+  bool turnable() const { return turnableKind(soilID, isEnd); }
 };
 
 // The event layer only talks to components that are switched on, but a tile's

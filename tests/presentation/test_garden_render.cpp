@@ -96,7 +96,7 @@ TEST_F(GardenPictures, TheScriptedRunDrawsAnIslandAroundALakeThatFills) {
   HexaMover* pick = nullptr;
   std::optional<vec2> spot;
   for (auto* h : all<HexaMover>())
-    if (!pick && h->soilID != 0 && (spot = tilePoint(h->gameObject()))) pick = h;
+    if (!pick && h->soilID != kFountainKind && (spot = tilePoint(h->gameObject()))) pick = h;
   ASSERT_NE(pick, nullptr);
   input.point(*spot);
   auto before = shoot("4a-before-turn");

@@ -207,6 +207,7 @@ void PlayControls::keys() {
       {KeyCode::D, aids::FocusMove::DownRight},     {KeyCode::S, aids::FocusMove::Down},
       {KeyCode::A, aids::FocusMove::DownLeft},      {KeyCode::Q, aids::FocusMove::UpLeft},
   };
+  if (panelOpen()) return;  // the panel's buttons have the keys now
   const bool turnKey = in.getKeyDown(KeyCode::Space) || in.getKeyDown(KeyCode::Return);
   bool moved = false;
   for (auto [key, move] : moves) {
@@ -226,7 +227,7 @@ void PlayControls::keys() {
       if (Soil* s = game->soilAt(c); s && visible(c) && turnableKind(s->soilID, s->isEnd)) cell = c;
     showRing(cell);
   }
-  if (turnKey && !panelOpen())
+  if (turnKey)
     if (Soil* s = game->soilAt(focus)) s->tapTurn(shift);
 }
 

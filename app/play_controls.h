@@ -25,6 +25,8 @@ class PlayControls : public Behaviour<PlayControls> {
   void remap(const RefMap& m) override;
 
   bool ringShown() const;
+  // A dialog covers the board: its buttons take Tab and Enter.
+  bool panelOpen() const;
   // Pays for a hint and shows it: a glow on the tile and, for a moment, the
   // tile as it should stand. False (with a toast) when none can be had.
   bool hint();
@@ -38,7 +40,6 @@ class PlayControls : public Behaviour<PlayControls> {
   void pointers();
   void showRing(int cell);
   void hideRing();
-  bool panelOpen() const;
   bool visible(int cell) const;
 
   GameObject* backPressed_ = nullptr;

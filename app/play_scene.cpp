@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "presentation/coins.h"
+#include "screens/button_focus.h"
 #include "widgets/ui_scale_animation.h"
 
 namespace rillmark::app {
@@ -288,6 +289,9 @@ void buildPlayScene(Engine& engine) {
   // Undo and hint beside the banner, out of the tutorial panel's way.
   auto* controls = engine.createObject("PlayControls")->addComponent<PlayControls>();
   controls->game = g;
+  auto* panelKeys = engine.createObject("ButtonFocus")->addComponent<ButtonFocus>();
+  panelKeys->activeWhen = [controls] { return controls->panelOpen(); };
+  panelKeys->handlesEscape = false;  // Esc pauses and resumes here
   auto undo = iconButton(canvas, "undo", "btn-round-green", "icon-undo", {-222, 428}, 72, clicked(g, [g] { g->undoTurn(); }));
   auto hint = iconButton(canvas, "hint", "btn-round-orange", "icon-hint", {222, 428}, 72,
                          clicked(g, [controls] { controls->hint(); }));

@@ -107,9 +107,13 @@ void ButtonFocus::update() {
       glm::length(in.mouseDelta()) > 3) {
     if (frame) frame->setActive(false);
   }
+  if (activeWhen && !activeWhen()) {
+    if (frame) frame->setActive(false);
+    return;
+  }
   const bool tab = in.getKeyDown(KeyCode::Tab);
   const bool enter = in.getKeyDown(KeyCode::Return);
-  const bool esc = in.getKeyDown(KeyCode::Escape);
+  const bool esc = handlesEscape && in.getKeyDown(KeyCode::Escape);
   if (!tab && !enter && !esc) {
     // The framed button may have moved, gone or been covered since.
     if (frameShown()) show(focused);

@@ -3,6 +3,7 @@
 // buttons a click could reach now, Enter presses the framed one, Esc closes
 // the open panel or goes back. The frame shows on the first key and hides on
 // the first mouse or touch input.
+#include <functional>
 #include <vector>
 
 #include "platform/object.h"
@@ -15,6 +16,9 @@ class ButtonFocus : public Behaviour<ButtonFocus> {
  public:
   GameObject* frame = nullptr;  // made on start in a canvas of its own
   Button* focused = nullptr;
+  // A screen with keys of its own lends them only while this says so, and keeps Esc.
+  std::function<bool()> activeWhen;
+  bool handlesEscape = true;
 
   void start() override;
   void update() override;

@@ -136,6 +136,11 @@ TEST_F(PlayControlsTest, KeyboardFocusTurnsUndoesAndPauses) {
   EXPECT_EQ(game().tapsMade, 4);
   key(KeyCode::Escape);
   EXPECT_FALSE(game().dialgoPause->activeSelf());
+  // With a panel open, Tab and Enter work its buttons.
+  key(KeyCode::Escape);
+  key(KeyCode::Tab);
+  key(KeyCode::Return);
+  EXPECT_FALSE(game().dialgoPause->activeSelf());  // "Resume", the panel's first button
 
   key(KeyCode::UpArrow);
   key(KeyCode::Return);

@@ -92,8 +92,9 @@ void GameScript::start() {
   } else if (selectedLevel == 18 && section == 1) {
     openTutorial("Level1-19Tutorial");
   }
+  // The level being played, also when an earlier one is replayed.
   setText(currentLevelText, generated::active() ? generated::banner()
-                                                : "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1));
+                                                : "Level " + std::to_string(selectedLevel + 1));
   armLimits();
   if (LevelSelection::checkLevelOnlineTime <= 5) startTask(checkServerLevel());
   close_skipbtn();
@@ -167,7 +168,8 @@ void GameScript::completeGame() {
             generated::active() ? generated::banner()
                                 : std::to_string(LevelSelection::sectionID) + " - " + std::to_string(selectedLevel + 1));
   isFinish = false;
-  cancelInvoke("decreaseTime");
+  stopCountdown();
+  multiplierClaimed = false;
   if (generated::active()) {
     analytics::logEvent(generatedEvent("Complete"));
   } else {
@@ -216,8 +218,36 @@ void GameScript::skip_level() {
 void GameScript::replay() { engine().scenes().load("PlayScene"); }
 void GameScript::toLevelScreen() { engine().scenes().load("LevelScene"); }
 void GameScript::toHome() { engine().scenes().load("MenuScene"); }
-void GameScript::pauseGame() { setActive(dialgoPause, true); }
-void GameScript::resumeGame() { setActive(dialgoPause, false); }
+// A paused level keeps its time: the countdown stops with the pause and goes on
+// from where it stopped.
+void GameScript::pauseGame() {
+  setActive(dialgoPause, true);
+  if (!countdownRunning_ || countdownPaused_) return;
+  cancelInvoke("decreaseTime");
+  countdownPaused_ = true;
+  tickLeft_ = std::max(0.0, nextTickAt_ - engine().time());
+}
+
+void GameScript::resumeGame() {
+  setActive(dialgoPause, false);
+  if (!countdownPaused_) return;
+  countdownPaused_ = false;
+  startCountdown(float(tickLeft_));
+}
+
+void GameScript::startCountdown(float firstTick) {
+  countdownRunning_ = true;
+  nextTickAt_ = engine().time() + firstTick;
+  invokeRepeating("decreaseTime", firstTick, 1, [this] {
+    nextTickAt_ = engine().time() + 1;
+    decreaseTime();
+  });
+}
+
+void GameScript::stopCountdown() {
+  cancelInvoke("decreaseTime");
+  countdownRunning_ = countdownPaused_ = false;
+}
 
 // ---- Tutorials and notices
 
@@ -248,8 +278,8 @@ void GameScript::closeTutorial() {
 
 void GameScript::closeDialogFunctionAndCountTime() {
   setActive(dialogNewFunction, false);
-  if (selectedLevel == 16 && LevelSelection::sectionID == 1 && hasTimeRequire)
-    invokeRepeating("decreaseTime", 1, 1, [this] { decreaseTime(); });
+  if (selectedLevel == 16 && LevelSelection::sectionID == 1 && hasTimeRequire && !countdownRunning_)
+    startCountdown(1);
 }
 
 void GameScript::close_skipbtn() {
@@ -259,7 +289,7 @@ void GameScript::close_skipbtn() {
 void GameScript::decreaseTime() {
   --timeRequire;
   if (lblRotateCount) lblRotateCount->text = "Time: " + std::to_string(timeRequire) + "s";
-  if (timeRequire == 0) cancelInvoke("decreaseTime");
+  if (timeRequire == 0) stopCountdown();
   if (hasTimeRequire) checkGameOverTime();
 }
 
@@ -272,15 +302,18 @@ void GameScript::afterCountedTurn() {
 void GameScript::checkGameOverRotate() {
   if (isGameOver || rotateCount != 0 || isFinish) return;
   if (lblRotateCount) lblRotateCount->text = "Moves: " + std::to_string(rotateCount);
-  isGameOver = true;
-  setActive(dialogGameOver, true);
-  playGameOverSound();
+  lose("Out of moves");
 }
 
 void GameScript::checkGameOverTime() {
   if (isGameOver || timeRequire != 0 || isFinish) return;
   if (lblRotateCount) lblRotateCount->text = "Time: " + std::to_string(timeRequire) + "s";
+  lose("Out of time");
+}
+
+void GameScript::lose(const std::string& why) {
   isGameOver = true;
+  if (dialogGameOver) setText(dialogGameOver->find("title"), why);
   setActive(dialogGameOver, true);
   playGameOverSound();
 }
@@ -316,6 +349,10 @@ void GameScript::changeSoundState() { soundOn = soundbutton::change(engine(), bu
 // ---- Coins
 
 void GameScript::claim_multiplier() {
+  // One multiplication per completion, however often the button is pressed
+  // before the coins land.
+  if (multiplierClaimed) return;
+  multiplierClaimed = true;
   reward_result();
   if (coins_doubler_object)
     if (GameObject* a = coins_doubler_object->child(1); a && a->child(0) && a->child(0)->child(1))

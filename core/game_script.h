@@ -79,6 +79,7 @@ class GameScript : public Behaviour<GameScript> {
   GameObject* coins_doubler_object = nullptr;
   GameObject* multiple_coins_obj = nullptr;
   GameObject* next_btn = nullptr;
+  bool multiplierClaimed = false;  // this completion's multiplier is applied
   // Level catalogue sync.
   std::vector<ServerLevel> needUpdateLevel;
   Task checkServerLevel();
@@ -152,6 +153,8 @@ class GameScript : public Behaviour<GameScript> {
   void checkGameOverTime();
   // After every counted turn and its evaluation: the move label and the lost check.
   void afterCountedTurn();
+  // Lost: the panel names the limit that ran out.
+  void lose(const std::string& why);
   void armLimits();
 
   // Sounds.
@@ -216,6 +219,13 @@ class GameScript : public Behaviour<GameScript> {
   };
   std::vector<CachedBounds> boundsCache_;
   bool evaluating_ = false;
+  // The time limit's countdown, which a pause holds.
+  void startCountdown(float firstTick);
+  void stopCountdown();
+  bool countdownRunning_ = false;
+  bool countdownPaused_ = false;
+  double nextTickAt_ = 0;
+  double tickLeft_ = 0;
   bool reportedProblems_ = false;
 };
 

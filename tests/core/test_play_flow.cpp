@@ -52,7 +52,10 @@ class PlayFlow : public ::testing::Test {
       g.dialogComplete->createChild("level")->addComponent<Label>();
       g.dialogComplete->setActive(false);
       g.dialogGameOver = ui->createChild("dialogGameOver");
+      g.dialogGameOver->createChild("title")->addComponent<Label>();
       g.dialogGameOver->setActive(false);
+      g.dialgoPause = ui->createChild("dialgoPause");
+      g.dialgoPause->setActive(false);
       g.dialogNewFunction = ui->createChild("dialogNewFunction");
       g.dialogNewFunction->setActive(false);
       g.textDialogNewFunction = ui->createChild("text");
@@ -92,8 +95,9 @@ std::map<int, Cell> oneTurnFromWin() {
 
 TEST_F(PlayFlow, CompletionStoresProgressRewardsAndOpensThePanelTwoSecondsLater) {
   LevelScript::sectionID = 2;
+  Prefs::setInt("Levels", 10);
   play(oneTurnFromWin(), 6);
-  EXPECT_EQ(text(g().currentLevelText), "Level 1");  // from the stored "Levels", not the level played
+  EXPECT_EQ(text(g().currentLevelText), "Level 7");  // the level played, not the stored "Levels"
   harness.tap(5);
   harness.tap(5);
   EXPECT_TRUE(GameScript::isComplete);
@@ -176,6 +180,7 @@ TEST_F(PlayFlow, MoveLimitOfLevel12CountsDownAndLosesWithLockedTiles) {
   EXPECT_EQ(g().lblRotateCount->text, "Moves: 0");
   EXPECT_TRUE(GameScript::isGameOver);
   EXPECT_TRUE(g().dialogGameOver->activeSelf());
+  EXPECT_EQ(text(g().dialogGameOver->find("title")), "Out of moves");
   harness.tap(5);
   EXPECT_TRUE(harness.soil(5)->isRotating);  // locked for the rest of the level
   EXPECT_FALSE(GameScript::isComplete);
@@ -213,10 +218,23 @@ TEST_F(PlayFlow, TimeLimitOfLevel17StartsWhenTheNoticeClosesAndTicksEachSecond) 
   EXPECT_EQ(GameScript::timeRequire, 3);
   harness.run(0.1);
   EXPECT_EQ(g().lblRotateCount->text, "Time: 2s");
-  g().pauseGame();  // pausing pauses nothing
-  harness.run(2);
+  // A pause holds the countdown; it goes on with the rest of the second it was in.
+  g().pauseGame();
+  harness.run(5);
+  EXPECT_EQ(GameScript::timeRequire, 2);
+  EXPECT_FALSE(GameScript::isGameOver);
+  g().pauseGame();  // a second pause changes nothing
+  g().resumeGame();
+  EXPECT_FALSE(g().dialgoPause->activeSelf());
+  harness.run(0.9);
+  EXPECT_EQ(GameScript::timeRequire, 2);
+  harness.run(0.1);
+  EXPECT_EQ(GameScript::timeRequire, 1);
+  g().resumeGame();  // resuming an unpaused level starts no second countdown
+  harness.run(1);
   EXPECT_EQ(g().lblRotateCount->text, "Time: 0s");
   EXPECT_TRUE(GameScript::isGameOver);
+  EXPECT_EQ(text(g().dialogGameOver->find("title")), "Out of time");
   harness.run(2);
   EXPECT_EQ(GameScript::timeRequire, 0);  // the countdown stopped at 0
 }
@@ -263,7 +281,11 @@ TEST_F(PlayFlow, MultiplierPreviewsAppliesSaturatesAndFliesCoins) {
   auto* last = flight->createChild("last")->addComponent<CoinsAnimation>();
   last->target = target;
   last->islast = true;
+  Prefs::setInt("coins", 700);
+  g().type = coins_double::four;
   g().claim_multiplier();
+  g().claim_multiplier();  // pressed again before the coins land: still one multiplication
+  EXPECT_EQ(Prefs::getInt("coins", 0), 2800);
   EXPECT_TRUE(flight->activeSelf());
   harness.run(2.4);
   EXPECT_TRUE(last->isFollowing);

@@ -34,6 +34,14 @@ std::string withoutTrailingSlash(std::string s) {
   return s;
 }
 
+// Relative to the folder the game started in, once, so addresses built from the
+// data folder (the shared picture's file link) are complete.
+std::string absolute(std::string dir) {
+  std::error_code ec;
+  auto abs = std::filesystem::absolute(dir, ec);
+  return ec ? dir : withoutTrailingSlash(abs.lexically_normal().string());
+}
+
 std::string homeDir() {
   std::string home = env("HOME");
   if (!home.empty()) return home;
@@ -43,7 +51,7 @@ std::string homeDir() {
 
 std::string resolveDataPath() {
   if (!dataPathOverride.empty()) return dataPathOverride;
-  if (std::string dir = env("RILLMARK_DATA_DIR"); !dir.empty()) return dir;
+  if (std::string dir = env("RILLMARK_DATA_DIR"); !dir.empty()) return absolute(dir);
   // Relative XDG values are invalid and must be ignored.
   if (std::string xdg = env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
     return withoutTrailingSlash(xdg) + "/rillmark";
@@ -58,7 +66,7 @@ std::function<void()> changeObserver;
 
 void setPersistentDataPath(std::string dir) {
   std::lock_guard lock(dataPathMutex);
-  dataPathOverride = dir.empty() ? std::string() : withoutTrailingSlash(std::move(dir));
+  dataPathOverride = dir.empty() ? std::string() : absolute(std::move(dir));
 }
 
 std::string persistentDataPath() {

@@ -217,6 +217,23 @@ TEST(FilesPersistentDataPath, ResolvesInOrderAndCreatesTheFolder) {
   files::setPersistentDataPath("");
 }
 
+TEST(FilesPersistentDataPath, ARelativeFolderIsTakenFromTheStartFolderAndKeptAbsolute) {
+  TempDir dir;
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path);
+  const std::string root = fs::current_path().string();
+  ScopedEnv x("XDG_DATA_HOME", std::nullopt);
+  {
+    ScopedEnv r("RILLMARK_DATA_DIR", "./env/data/");
+    files::setPersistentDataPath("");
+    EXPECT_EQ(files::persistentDataPath(), root + "/env/data");
+    files::setPersistentDataPath("cli/../cli/data");
+  }
+  fs::current_path(was);  // a later change of folder does not move it
+  EXPECT_EQ(files::persistentDataPath(), root + "/cli/data");
+  files::setPersistentDataPath("");
+}
+
 TEST(FilesPersistentDataPath, FailureToCreateIsLoggedOnce) {
   TempDir dir;
   writeRaw(dir.file("plain"), "");

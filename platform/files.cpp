@@ -111,10 +111,7 @@ std::optional<std::string> readAll(const std::string& path) {
   return out;
 }
 
-std::optional<std::vector<std::string>> readLines(const std::string& path) {
-  std::optional<std::string> bytes = readAll(path);
-  if (!bytes) return std::nullopt;
-  std::string_view rest = *bytes;
+std::vector<std::string> splitLines(std::string_view rest) {
   if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
   std::vector<std::string> lines;
   while (!rest.empty()) {
@@ -130,12 +127,22 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
-std::optional<std::string> readTextJoined(const std::string& path) {
-  auto lines = readLines(path);
-  if (!lines) return std::nullopt;
+std::string joinedLines(std::string_view bytes) {
   std::string joined;
-  for (const auto& line : *lines) joined += line;
+  for (const auto& line : splitLines(bytes)) joined += line;
   return joined;
+}
+
+std::optional<std::vector<std::string>> readLines(const std::string& path) {
+  std::optional<std::string> bytes = readAll(path);
+  if (!bytes) return std::nullopt;
+  return splitLines(*bytes);
+}
+
+std::optional<std::string> readTextJoined(const std::string& path) {
+  std::optional<std::string> bytes = readAll(path);
+  if (!bytes) return std::nullopt;
+  return joinedLines(*bytes);
 }
 
 static std::atomic<unsigned long> writes{0};

@@ -26,6 +26,9 @@ std::optional<std::vector<std::string>> readLines(const std::string& path);
 std::optional<std::string> readAll(const std::string& path);
 // The lines joined with nothing between them.
 std::optional<std::string> readTextJoined(const std::string& path);
+// The same two readings of bytes already in hand (a download, say).
+std::vector<std::string> splitLines(std::string_view bytes);
+std::string joinedLines(std::string_view bytes);
 
 // Replaces the file atomically: the old content survives any failure, which
 // is logged.

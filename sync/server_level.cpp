@@ -101,8 +101,10 @@ Task download(Flavour f, ServerLevel item, LevelValidator unusable) {
     log::write("download of " + item.fileName + " failed: " + request->error());
     co_return;
   }
-  // A damaged download must not replace a good level file.
-  if (const std::string why = unusable ? unusable(request->bytes()) : std::string(); !why.empty()) {
+  // A damaged download must not replace a good level file. It is judged as the
+  // level table will read it: byte-order mark dropped, lines joined.
+  if (const std::string why = unusable ? unusable(files::joinedLines(request->bytes())) : std::string();
+      !why.empty()) {
     log::write("download of " + item.fileName + " is not a usable level (" + why + "); kept the stored one");
     co_return;
   }

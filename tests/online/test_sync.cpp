@@ -13,6 +13,7 @@
 
 #include "core/board_harness.h"
 #include "core/level_check.h"
+#include "core/map_handler.h"
 #include "online/deployment.h"
 #include "online/server_comunication.h"
 #include "platform/engine.h"
@@ -187,6 +188,23 @@ TEST_F(Sync, FailedOrDamagedDownloadsKeepTheOldFileAndVersion) {
   EXPECT_TRUE(cap.contains("request url " + svc.base() + "zavriservices?method=getQuillfenMap&section=1"));
   EXPECT_TRUE(cap.contains("needUpdateLevel  2"));
   EXPECT_TRUE(cap.contains("not a usable level"));
+}
+
+TEST_F(Sync, ADownloadIsJudgedAsTheLevelTableReadsIt) {
+  // A byte-order mark and a line break inside a number: the table drops the one
+  // and joins the lines, so this is a good level ("rotation" 13).
+  std::string text = "\xEF\xBB\xBF" + kGoodLevel;
+  const std::string three = "\"rotation\": 3";
+  text.replace(text.find(three), three.size(), "\"rotation\": 1\r\n3");
+  Service svc;
+  svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + svc.entry("1", "2", "a.txt") + "]}");
+  svc.route("/files/a.txt", text);
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  EXPECT_EQ(stored("lv1_1.txt"), text);  // kept as it came
+  EXPECT_EQ(Prefs::getString("ver_level1_0", "1"), "2");
+  MapHandler::buildTable();
+  EXPECT_EQ(level::cellInt(0, 0, "rotation"), 13);
 }
 
 TEST_F(Sync, ServiceDownOrNotJsonStillCountsAsACheck) {

@@ -1,6 +1,7 @@
 #include "app/game_scenes.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/demo_scene.h"
 #include "app/garden_scene.h"
@@ -10,6 +11,8 @@
 #include "app/play_scene.h"
 #include "app/section_scene.h"
 #include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #include "screens/button_focus.h"
@@ -37,9 +40,37 @@ void registerScenes(Engine& engine) {
 
 std::string firstScene() { return Prefs::getInt(Constant::INTRO_SCENE_PLAYED, 0) == 1 ? "MenuScene" : "IntroScene"; }
 
+std::vector<std::string> contentCandidates(const std::string& exeDir, const std::string& installDir,
+                                           const std::string& buildDir) {
+  std::vector<std::string> out;
+  if (!exeDir.empty()) out.push_back(exeDir + "/../share/rillmark");
+  const std::string buildContent = buildDir + "/share/rillmark";
+  const bool inBuildTree = !exeDir.empty() && (exeDir == buildDir || exeDir.starts_with(buildDir + "/"));
+  if (inBuildTree) out.push_back(buildContent);
+  out.push_back(installDir);
+  if (!inBuildTree) out.push_back(buildContent);
+  return out;
+}
+
 std::string contentDir() {
   if (const char* env = std::getenv("RILLMARK_CONTENT_DIR"); env && *env) return env;
-  return RILLMARK_CONTENT_DIR;
+#ifdef RILLMARK_CONTENT_DIR
+  return RILLMARK_CONTENT_DIR;  // a build with its content in one fixed place (the browser's package)
+#else
+  static const std::string found = [] {
+    const auto places = contentCandidates(files::executableDir(), RILLMARK_INSTALL_CONTENT_DIR, RILLMARK_BUILD_DIR);
+    for (const auto& p : places) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(p + "/sprites", ec))
+        return std::filesystem::path(p).lexically_normal().string();
+    }
+    std::string list;
+    for (const auto& p : places) list += " " + p;
+    log::write("no content folder found; looked in" + list);
+    return std::string();
+  }();
+  return found;
+#endif
 }
 
 }  // namespace rillmark::app

@@ -19,6 +19,7 @@
 #else
 #include "platform/sdl/sdl_backend.h"
 #endif
+#include "rillmark_version.h"
 #include "online/deployment.h"
 #include "screens/constant.h"
 #include "screens/level_script.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
   }
   if (opts->help) {
     std::printf("%s", app::usage().c_str());
+    return 0;
+  }
+  if (opts->version) {
+    std::printf("rillmark %s\n", RILLMARK_VERSION);
     return 0;
   }
   std::optional<app::Script> script;
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
     } else {
       SdlBackend::Options so;
       so.contentDir = app::contentDir();
+      log::write("content folder: " + so.contentDir);
       so.hidden = opts->hidden;
       auto sdl = std::make_unique<SdlBackend>(so);
       if (!sdl->ok()) {

@@ -14,6 +14,7 @@ std::string usage() {
          "  --headless         run without a window or sound\n"
          "  --hidden           open no visible window (for recording)\n"
          "  --set KEY=VALUE    a deployment setting: service_base=URL, store_page=URL\n"
+         "  --version          print the version\n"
          "  --help             show this text\n";
 }
 
@@ -31,6 +32,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--scene") {

@@ -15,6 +15,7 @@ struct Options {
   bool headless = false;    // no window (tools, tests)
   bool hidden = false;      // a window that is never shown (dummy video)
   bool help = false;
+  bool version = false;
   std::vector<std::string> extra;  // settings for later parts of the game (KEY=VALUE)
 };
 

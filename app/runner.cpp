@@ -91,6 +91,9 @@ struct Loop {
   }
 
   void finish() {
+    // Cleared here, not at the start: a kill while the game was still starting
+    // must end this run, not be forgotten.
+    quitFlag = false;
     if (!config.screenshot.empty() && backend.capture(config.screenshot))
       log::write("screenshot " + config.screenshot);
   }
@@ -100,7 +103,6 @@ struct Loop {
 void requestQuit() { quitFlag = true; }
 
 long run(Engine& engine, Backend& backend, const RunConfig& config) {
-  quitFlag = false;
 #ifdef __EMSCRIPTEN__
   // The browser owns the loop: frames run on its animation frames, and this
   // never returns (the page keeps the last frame when the run ends). The

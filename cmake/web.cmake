@@ -34,6 +34,7 @@ add_library(rillmark_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(rillmark_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(rillmark_platform PUBLIC rillmark_glm rillmark_simdjson)
 target_compile_definitions(rillmark_platform PUBLIC GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
+include(cmake/version.cmake)
 
 include(cmake/embed.cmake)
 rillmark_embed(rillmark_content ${CMAKE_CURRENT_SOURCE_DIR}/content levels/* templates/*)

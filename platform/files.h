@@ -19,6 +19,10 @@ std::string persistentDataPath();
 
 bool exists(const std::string& path);
 
+// The folder of the running program (symbolic links resolved), without a
+// trailing slash; empty where the system cannot tell.
+std::string executableDir();
+
 // Readers give nullopt and log one line when the file cannot be read.
 // Lines end at "\n", "\r\n" or "\r"; a leading UTF-8 byte-order mark is dropped.
 std::optional<std::vector<std::string>> readLines(const std::string& path);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build and test the game.
+# Installs what a fresh Debian 12 machine lacks to build and test the game;
+# `scripts/setup.sh package` also what checking the Debian package needs.
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,10 @@ packages=(
   libglm-dev libsimdjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
+  # installing and packaging, and their tests
+  dpkg-dev file desktop-file-utils appstream xvfb xauth x11-utils
 )
+if [[ "${1:-}" == package ]]; then packages+=(lintian); fi
 
 missing=()
 for p in "${packages[@]}"; do

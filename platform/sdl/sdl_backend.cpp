@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -57,6 +58,11 @@ int buttonIndex(Uint8 sdlButton) {
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   clockStart_ = SDL_GetPerformanceCounter();
+  // Read when the video subsystem starts; a value from the environment wins.
+  if (!options_.appId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::write(std::string("no video: ") + SDL_GetError());
     return;
@@ -71,6 +77,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
+  setWindowIcon();
   // A hidden window is never shown, so it should not wait for vertical sync.
   Uint32 accel = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
   if (!options_.hidden) accel |= SDL_RENDERER_PRESENTVSYNC;
@@ -89,6 +96,22 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir);
+}
+
+void SdlBackend::setWindowIcon() {
+  if (options_.icon.empty()) return;
+  // Large enough for a high-density taskbar; window managers scale it down.
+  const int size = 128;
+  const std::string file = options_.contentDir + "/sprites/" + options_.icon + ".svg";
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  SDL_Surface* icon = in ? IMG_LoadSizedSVG_RW(in, size, size) : nullptr;
+  if (in) SDL_RWclose(in);
+  if (!icon) {
+    log::write("no window icon: cannot read " + file);
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 SdlBackend::~SdlBackend() {

@@ -24,6 +24,10 @@ class SdlBackend : public Backend {
     bool hidden = false;
     int windowWidth = 540, windowHeight = 960;
     std::string title = "Rillmark";
+    // Sprite shown by the window manager and taskbar; empty for none.
+    std::string icon = "app-icon";
+    // Ties the window to its desktop entry (X11 class, Wayland app id).
+    std::string appId = "net.rillmark.Rillmark";
   };
 
   explicit SdlBackend(Options options);
@@ -48,6 +52,7 @@ class SdlBackend : public Backend {
 
  private:
   bool prepareFrame();
+  void setWindowIcon();
 
   Options options_;
   bool videoReady_ = false;

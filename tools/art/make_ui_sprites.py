@@ -938,16 +938,12 @@ def icon_trophy():
 
 
 # ---------------------------------------------------------------- logo
-@lowp
-def logo():
-    """Emblem: a copper-rimmed hexagon holding a water drop with a sprout, leaves fanning out,
-    and a wave band underneath for the game's name."""
-    W, H = 440, 200
-    cx, cy, R = 220, 82, 68
+def emblem(cx, cy, R):
+    """A copper-rimmed hexagon holding a water drop with a sprout, leaves fanning out behind it
+    and a sunny halo; the logo and the application icon share it. Returns (defs, body)."""
     defs = [lg("cu", cx - R, cy - R, cx + R, cy + R, B.COPPER_GRAD),
             rg("in", cx - 10, cy - 20, R, [(0, "#c4f28a"), (0.6, "#6cbd4c"), (1, "#3f8a30")]),
             lg("dr", 0, cy - 56, 0, cy + 40, [(0, "#e8fbff"), (0.35, "#7fd6ff"), (0.75, "#2a8ee0"), (1, "#1258b8")]),
-            lg("wv", 0, 124, 0, 192, [(0, "#9fe6ff"), (0.4, "#3aa8f0"), (1, "#1458b0")]),
             rg("ray", cx, cy, 110, [(0, "#fff8c0", 0.9), (0.5, "#fff8c0", 0.5), (1, "#fff8c0", 0)]),
             rg("halo", cx, cy, 100, [(0, "#ffffff", 0.7), (0.6, "#e8fbff", 0.35), (1, "#e8fbff", 0)])]
     body = [circle(cx, cy, 100, fill="url(#halo)")]
@@ -991,6 +987,15 @@ def logo():
     body.append(circle(cx + 14, cy + 28, 3.2, fill="#ffffff", op=0.7))
     body.append(path(f"M{n(cx)} {n(cy - 40)}V{n(cy - 54)}", stroke=LEAF_LINE, sw=5, extra=RND))
     body += Leaves(sw=2.2).add(cx, cy - 52, -50, 0.66).add(cx, cy - 52, 44, 0.74).out()
+    return defs, body
+
+
+@lowp
+def logo():
+    """The emblem, and a wave band underneath for the game's name."""
+    W, H = 440, 200
+    defs, body = emblem(220, 82, 68)
+    defs.append(lg("wv", 0, 124, 0, 192, [(0, "#9fe6ff"), (0.4, "#3aa8f0"), (1, "#1458b0")]))
     # the wave band for the name, curling at both ends
     band = "M52 140Q136 118 220 138T388 140Q410 148 398 164Q392 172 384 170L378 184Q300 168 220 184T60 184L54 170Q32 172 32 156Q34 138 52 140Z"
     body.append(grp("translate(3 6)", [path(band, fill="#10200a", op=0.3)]))
@@ -1009,6 +1014,14 @@ def logo():
         drops.add(drop_d(x, y, h), fill="#7fd6ff", stroke=WATER_LINE, sw=1.6)
     body += drops.out()
     return svg(W, H, defs, body)
+
+
+@lowp
+def app_icon():
+    """The application icon (desktop menu, window, taskbar): the logo's emblem on its own."""
+    S = 256
+    defs, body = emblem(S / 2, S / 2 + 6, 68)
+    return svg(S, S, defs, body)
 
 
 # ---------------------------------------------------------------- level buttons
@@ -2132,6 +2145,7 @@ def build():
     put("icon-wilted", icon_wilted())
     put("icon-trophy", icon_trophy())
     put("logo", logo())
+    put("app-icon", app_icon())
     for st in ("open", "locked", "done"):
         put(f"level-btn-{st}", level_btn(st))
     for k in range(1, 5):

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "rillmark_version.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
     else if (a == "--game-version") gameVersion = next();
     else if (a == "--web") web = next();
     else if (a == "--help") {
-      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--game-version V] [--web DIR]\n");
+      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--game-version V] [--web DIR]\n"
+                  "       rillmark-level-service --version\n");
+      return 0;
+    } else if (a == "--version") {
+      std::printf("rillmark-level-service %s\n", RILLMARK_VERSION);
       return 0;
     } else {
       std::fprintf(stderr, "rillmark-level-service: unknown option '%s'\n", a.c_str());

@@ -11,6 +11,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "rillmark_version.h"
 #include "tools/levels/analysis.h"
 #include "tools/levels/game_board.h"
 #include "tools/levels/json_out.h"
@@ -57,7 +58,7 @@ std::string usage() {
          "                                  generates K levels from seed N and proves each\n"
          "  rating                          the difficulty rating of the 30 built-in levels\n"
          "LEVEL is a level number 1-30 (the built-in document) or the path of a level document.\n"
-         "--log before the command shows the game's diagnostic log on stderr.\n"
+         "--version prints the version; --log before the command shows the game's diagnostic log on stderr.\n"
          "Exit: 0 good, 1 a level fails its checks, 2 bad input, 3 the tool could not do its job.\n";
 }
 
@@ -74,6 +75,10 @@ int run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     out << usage();
+    return kExitOk;
+  }
+  if (cmd == "--version") {
+    out << "rillmark-levels " << RILLMARK_VERSION << "\n";
     return kExitOk;
   }
   if (cmd == "validate") return validateCommand(rest, out, err);

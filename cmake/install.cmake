@@ -1,0 +1,104 @@
+# Installing like any Linux game (GNU folders, desktop entry, icons, AppStream
+# metadata, manual pages) and the Debian package made from that install.
+include(GNUInstallDirs)
+
+set(RILLMARK_APP_ID net.rillmark.Rillmark)
+set(RILLMARK_CONTENT_SUBDIR ${CMAKE_INSTALL_DATADIR}/rillmark)
+set(RILLMARK_FULL_CONTENT_DIR ${CMAKE_INSTALL_FULL_DATADIR}/rillmark)
+set(RILLMARK_DOC_SUBDIR ${CMAKE_INSTALL_DATADIR}/doc/rillmark)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(gen ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${gen}/gz)
+
+include(cmake/version.cmake)
+
+# Where the programs look for content. The build tree mirrors the installed
+# layout with a link, so no source path is compiled in.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/content ${PROJECT_BINARY_DIR}/share/rillmark SYMBOLIC)
+target_compile_definitions(rillmark_app PRIVATE
+  RILLMARK_INSTALL_CONTENT_DIR="${RILLMARK_FULL_CONTENT_DIR}"
+  RILLMARK_BUILD_DIR="${PROJECT_BINARY_DIR}")
+
+install(TARGETS rillmark rillmark-levels rillmark-level-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${RILLMARK_CONTENT_SUBDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.metainfo.xml.in
+  ${gen}/${RILLMARK_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${gen}/${RILLMARK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Icons: the game's own icon sprite, and PNGs drawn from it by the SVG reader
+# the game itself uses.
+set(icon_svg ${PROJECT_SOURCE_DIR}/content/sprites/app-icon.svg)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${RILLMARK_APP_ID}.svg)
+add_executable(rillmark_svg_to_png ${PROJECT_SOURCE_DIR}/packaging/svg_to_png.cpp)
+target_link_libraries(rillmark_svg_to_png PRIVATE PkgConfig::SDL2)
+set(icon_pngs)
+foreach(size 48 128 256)
+  set(png ${gen}/icons/${size}x${size}/${RILLMARK_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}/icons/${size}x${size}
+    # A build tool, not the game: a sanitized build must not fail on SDL's own leaks.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:rillmark_svg_to_png> ${icon_svg} ${size} ${png}
+    DEPENDS rillmark_svg_to_png ${icon_svg}
+    VERBATIM)
+  list(APPEND icon_pngs ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Manual pages and the Debian changelog are stored compressed, as Debian asks.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(gzipped)
+# rillmark_gzip(NAME): ${gen}/NAME -> ${gen}/gz/NAME.gz
+function(rillmark_gzip name)
+  set(out ${gen}/gz/${name})
+  add_custom_command(OUTPUT ${out}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${gen}/${name} ${out}
+    COMMAND ${GZIP_PROGRAM} -9nf ${out}
+    DEPENDS ${gen}/${name}
+    VERBATIM)
+  set(gzipped ${gzipped} ${out}.gz PARENT_SCOPE)
+endfunction()
+foreach(page rillmark.6 rillmark-levels.1 rillmark-level-service.1)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/man/${page}.in ${gen}/${page} @ONLY)
+  rillmark_gzip(${page})
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${gen}/gz/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${gen}/changelog @ONLY)
+rillmark_gzip(changelog)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${gen}/gz/changelog.gz DESTINATION ${RILLMARK_DOC_SUBDIR})
+
+add_custom_target(rillmark_install_files ALL DEPENDS ${icon_pngs} ${gzipped})
+
+# Debian package: scripts/package.sh.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME rillmark)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Rillmark developers")
+set(CPACK_PACKAGE_CONTACT "The Rillmark developers <developers@rillmark.net>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://rillmark.net/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hexagonal water-pipe puzzle game")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Turn hexagonal tiles by sixty degrees until water runs from every fountain
+to every sprout. Pumps pollute the water, purifiers clean it and doors share
+it; thirty levels in four sections lead to a small 3D garden.
+.
+The package also holds the level designer's tools: rillmark-levels validates,
+solves and renders levels, and rillmark-level-service serves a folder of
+levels to the game.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)

@@ -101,7 +101,8 @@ GameObject* sectionEntry(GameObject* content, SectionScript* script, int section
   if (locked) {
     image(entry, "locked", "section-locked", {0, 0}, kCardSize);
     image(entry, "lock", "icon-lock", {0, 22}, {96, 96});
-    label(entry, "hint", "Complete level 1-15", {0, -50}, 26, {360, 44}, ui::kCream, ui::kOutline);
+    label(entry, "hint", "Complete level " + std::to_string(Constant::SECTION_2_OPENED_BY), {0, -50}, 26,
+          {360, 44}, ui::kCream, ui::kOutline);
   } else {
     image(entry, "badge", "coin-plate", {0, 112}, {190, 52});
     image(entry, "star", "star-full", {-62, 114}, {40, 40});

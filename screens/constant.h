@@ -12,6 +12,10 @@ class Constant {
   static inline const std::string BUY_SECTION_2 = "buy_section_2";
   static inline const std::string INTRO_SCENE_PLAYED = "intro";
   static inline const std::string LEVEL_VERSION = levelsync::kVersionKey;
+  // Completing this level number of a section opens section 2.
+  static constexpr int SECTION_2_OPENED_BY = 14;
+  static inline const std::string SECTION_2_LOCKED =
+      "Complete level " + std::to_string(SECTION_2_OPENED_BY) + " to unlock";
 };
 
 }  // namespace rillmark

@@ -39,7 +39,7 @@ void LevelScript::initLevelButtons(int section) {
     const int value = Prefs::getInt("level" + std::to_string(section) + "_" + std::to_string(i), 0);
     if (value != 0) {
       if (button) button->interactable = true;
-      if (i == 14) {
+      if (i == Constant::SECTION_2_OPENED_BY) {
         Prefs::setInt(Constant::BUY_SECTION_2, 1);
         Prefs::save();
       }

@@ -35,9 +35,12 @@ void SectionScript::start() {
 }
 
 void SectionScript::centerOnLastSection() {
-  const int s = LevelScript::getSectionID();
-  // A stored section 1 centres the section 2 entry: the list opens on the locked section.
-  const int entry = s == 1 ? 1 : s == 5 ? 3 : s - 1;
+  // The section in effect: the one chosen in this run, else the one stored (1 at first).
+  const int s = LevelScript::sectionID >= 1 && LevelScript::sectionID <= 4 ? LevelScript::sectionID
+                                                                          : LevelScript::getSectionID();
+  int entry = s == 5 ? 3 : s - 1;
+  // Never open on a card the player cannot open.
+  if (entry == 1 && Prefs::getInt(Constant::BUY_SECTION_2, 0) == 0) entry = 0;
   if (entry < 0 || size_t(entry) >= sectionList.size() || !scrollView) return;
   scrollView->centerOn(sectionList[size_t(entry)], true);
 }
@@ -51,7 +54,7 @@ void SectionScript::openSection(int n) {
 void SectionScript::openSection2() {
   clickedSection = 2;
   if (Prefs::getInt(Constant::BUY_SECTION_2, 0) == 0) {
-    if (auto* t = toast ? toast->getComponent<ToastMessage>() : nullptr) t->show("Complete level 1-15 to unlock");
+    if (auto* t = toast ? toast->getComponent<ToastMessage>() : nullptr) t->show(Constant::SECTION_2_LOCKED);
     return;
   }
   LevelScript::setSectionID(2);

@@ -35,7 +35,8 @@ TEST_F(SectionMap, FirstRunGreysSectionTwoAndRefusesItWithAToast) {
   engine.runFrames(1);
   EXPECT_EQ(engine.scenes().activeName(), "SectionScene");
   EXPECT_EQ(script()->clickedSection, 2);
-  EXPECT_EQ(component<Label>("Canvas/Toast/body/msg")->text, "Complete level 1-15 to unlock");
+  // Completing level 14 opens the button of level 15, which opens section 2.
+  EXPECT_EQ(component<Label>("Canvas/Toast/body/msg")->text, "Complete level 14 to unlock");
   EXPECT_TRUE(find("Canvas/Toast/body")->activeSelf());
   EXPECT_EQ(Prefs::getInt("sectionID", -1), -1);
 }
@@ -63,15 +64,22 @@ TEST_F(SectionMap, AnOpenedSectionTwoIsNeitherGreyNorRefused) {
   EXPECT_EQ(engine.scenes().activeName(), "LevelScene");
 }
 
-// The stored section picks the entry to centre; a stored 1 centres section 2.
-TEST_F(SectionMap, CentresTheEntryForTheStoredSection) {
+// The section in effect picks the entry to centre: the one chosen in this run,
+// else the stored one, section 1 at first; a locked section 2 is never centred.
+TEST_F(SectionMap, CentresTheEntryForTheSectionInEffect) {
   const struct {
     int stored;  // -1: absent
+    int running; // the section chosen in this run, 0 for none
+    bool open2;
     int entry;   // -1: the list stays where it starts
-  } cases[] = {{-1, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {0, -1}, {6, -1}};
+  } cases[] = {{-1, 0, false, 0}, {1, 0, false, 0}, {2, 0, false, 0}, {2, 0, true, 1}, {3, 0, false, 2},
+               {4, 0, false, 3},  {5, 0, false, 3}, {0, 0, false, -1}, {6, 0, false, -1},
+               {4, 3, false, 2},  {4, 1, false, 0}, {4, 2, true, 1},  {1, 2, false, 0}};
   for (const auto& c : cases) {
     Prefs::deleteAll();
     if (c.stored >= 0) Prefs::setInt("sectionID", c.stored);
+    if (c.open2) Prefs::setInt("buy_section_2", 1);
+    LevelScript::sectionID = c.running;
     open("SectionScene");
     const vec3 before = script()->scrollView->content->localPosition();
     step(0.15);

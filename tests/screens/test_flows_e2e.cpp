@@ -26,6 +26,7 @@ constexpr const char* kMusicSwitch = "410 470";
 constexpr const char* kSettingsClose = "470 270";
 constexpr const char* kSectionCard = "270 410";
 constexpr const char* kSectionLeft = "44 410";
+constexpr const char* kSectionRight = "496 410";
 constexpr const char* kLevelBack = "48 50";
 constexpr const char* kFirstLevel = "90 264";
 constexpr const char* kSprout = "270 412";  // cell 12 of the play board
@@ -141,9 +142,11 @@ TEST_F(Flow, FirstRunPlaysTheIntroThenALevelWithoutPassingTheMenu) {
 
 TEST_F(Flow, SectionTwoOpensOnceLevel15OfASectionIsOpen) {
   store({{"intro", 1}, {"level1_14", 1}});
-  run(std::string("wait 0.5\nclick ") + kMenuSections + "\nwait 1\n" + shot("locked.png") + "click " + kSectionCard +
-      "\nwait 0.6\n" + shot("toast.png") + "click " + kSectionLeft + "\nwait 1.5\nclick " + kSectionCard +
-      "\nwait 1\nclick " + kLevelBack + "\nwait 1.5\n" + shot("open.png") + "click " + kSectionCard + "\nwait 0.5\n");
+  // The map opens on section 1 (section 2 is still locked); one step right shows section 2.
+  run(std::string("wait 0.5\nclick ") + kMenuSections + "\nwait 1\nclick " + kSectionRight + "\nwait 1.5\n" +
+      shot("locked.png") + "click " + kSectionCard + "\nwait 0.6\n" + shot("toast.png") + "click " + kSectionLeft +
+      "\nwait 1.5\nclick " + kSectionCard + "\nwait 1\nclick " + kLevelBack + "\nwait 1.5\nclick " + kSectionRight +
+      "\nwait 1.5\n" + shot("open.png") + "click " + kSectionCard + "\nwait 0.5\n");
   EXPECT_EQ(stored("buy_section_2"), 1);
   EXPECT_EQ(stored("sectionID"), 2);
   // The section 2 card is greyed and covered while closed, bright once open.

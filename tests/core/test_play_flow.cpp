@@ -239,6 +239,23 @@ TEST_F(PlayFlow, TimeLimitOfLevel17StartsWhenTheNoticeClosesAndTicksEachSecond) 
   EXPECT_EQ(GameScript::timeRequire, 0);  // the countdown stopped at 0
 }
 
+// A level won against the clock stays won: its countdown stops with the
+// completion, so the lost panel never opens over the completion panel.
+TEST_F(PlayFlow, CompletingATimedLevelStopsItsCountdown) {
+  play(oneTurnFromWin(), 16, {}, 6);
+  g().closeDialogFunctionAndCountTime();
+  harness.tap(5);
+  harness.tap(5);
+  ASSERT_TRUE(GameScript::isComplete);
+  const int left = GameScript::timeRequire;
+  EXPECT_GT(left, 0);
+  harness.run(10);
+  EXPECT_EQ(GameScript::timeRequire, left);
+  EXPECT_FALSE(GameScript::isGameOver);
+  EXPECT_FALSE(g().dialogGameOver->activeSelf());
+  EXPECT_TRUE(g().dialogComplete->activeSelf());
+}
+
 TEST_F(PlayFlow, MultiplierPreviewsAppliesSaturatesAndFliesCoins) {
   play(oneTurnFromWin());
   Prefs::setInt("coins", 1000);

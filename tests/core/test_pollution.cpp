@@ -137,3 +137,30 @@ TEST(Pollution, PurifierAndPumpSpinOnlyWhileTheyWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every colour's pictures: the pump and purifier set at the build, the dirt
+// marks at a turn evaluation (the water colour has none of its own).
+TEST(Pollution, EachColourShowsItsOwnPumpPurifierAndDirt) {
+  struct Row {
+    int colour;
+    const char *pump, *purifier, *dirt;
+  } rows[] = {{1, "dirty-pump-black", "purifier-black", "dirty-black"},
+              {2, "dirty-pump-red", "purifier-red", "dirty-red"},
+              {3, "dirty-pump-yellow", "purifier-yellow", "dirty-yellow"},
+              {4, "dirty-pump-green", "purifier-green", "dirty-green"},
+              {5, "dirty-pump-green", "purifier-water", "dirty-black"}};  // the template's dirt picture
+  for (const Row& r : rows) {
+    // Purifiers of the colour and of another one, so that dirt reaches both kinds of tile.
+    Board b(column({pump(Straight, 0, r.colour), straight, purifier(Straight, 0, r.colour)}));
+    EXPECT_EQ(b.at(5).polution->getComponent<Image>()->sprite, r.pump) << r.colour;
+    EXPECT_EQ(b.at(15).purifier->getComponent<Image>()->sprite, r.purifier) << r.colour;
+    b.harness.tap(4);
+    ASSERT_EQ(b.at(10).polutionID, r.colour);
+    EXPECT_EQ(markSprite(b.at(10), 1), r.dirt) << r.colour;
+    EXPECT_EQ(markSprite(b.at(10), 2), r.dirt) << r.colour;
+  }
+}
+
+}  // namespace

@@ -207,6 +207,34 @@ TEST_F(Sync, ADownloadIsJudgedAsTheLevelTableReadsIt) {
   EXPECT_EQ(level::cellInt(0, 0, "rotation"), 13);
 }
 
+// Sections 2 to 4 ask for their own catalogue and keep their own versions and
+// files; a file that cannot be written leaves its version as it was, so the
+// next check fetches it again.
+TEST_F(Sync, EachSectionChecksItsOwnCatalogueAndAFailedWriteStoresNoVersion) {
+  for (int section : {2, 3, 4}) {
+    const std::string s = std::to_string(section);
+    Service svc;
+    svc.route("/zavriservices?getQuillfenMap",
+              "{\"server_level\": [" + svc.entry("1", "7", "a.txt") + "," + svc.entry("2", "8", "b.txt") + "]}");
+    svc.route("/files/a.txt", kGoodLevel);
+    svc.route("/files/b.txt", kGoodLevel);
+    // Something in the way of the first file: its write must fail.
+    fs::create_directories(dir / ("lv" + s + "_1.txt") / "in-the-way");
+    LevelScript::sectionID = section;
+    LevelScript::checkLevelOnlineTime = 0;
+    log::LogCapture cap;
+    check(levelsync::kLevelSelect);
+    ASSERT_TRUE(runUntil([&] { return settled(1) && cap.contains("downloaded lv" + s + "_2.txt"); })) << s;
+    EXPECT_TRUE(cap.contains("request url " + svc.base() + "zavriservices?method=getQuillfenMap&section=" + s));
+    EXPECT_EQ(stored("lv" + s + "_2.txt"), kGoodLevel) << s;
+    EXPECT_EQ(Prefs::getString("ver_level" + s + "_1", "1"), "8") << s;
+    EXPECT_EQ(Prefs::getString("ver_level" + s + "_0", "1"), "1") << s << ": a version without its file";
+    EXPECT_EQ(Prefs::getString("ver_level1_1", "1"), "1") << s << ": another section's version";
+    EXPECT_EQ(stored("lv1_2.txt"), "(none)") << s;
+    fs::remove_all(dir / ("lv" + s + "_1.txt"));
+  }
+}
+
 TEST_F(Sync, ServiceDownOrNotJsonStillCountsAsACheck) {
   {
     Service svc;
@@ -432,6 +460,25 @@ TEST_F(Client, RequestsRaiseTheirEventsAndEncodeValues) {
   ServerComunication::onSetUserName.remove(b);
   ServerComunication::onSetUserNameFailed.remove(c);
   ServerComunication::onSetHighscore.remove(d);
+}
+
+// Only an answer that names a version different from the game's is news; an
+// answer that is not JSON, or names no version, says nothing.
+TEST_F(Client, OnlyAnAnswerWithAnotherVersionRaisesTheNewVersionEvent) {
+  Service svc;
+  int raised = 0;
+  const int handler = ServerComunication::onNewVersion.add([&] { ++raised; });
+  const std::pair<const char*, int> answers[] = {
+      {"<html>busy</html>", 0}, {"", 0}, {"{\"id\": \"3\"}", 0}, {"[\"version\", \"9.9\"]", 0},
+      {"{\"version\": ", 0},  {"{\"id\": \"3\", \"version\": \"9.9.9\"}", 1}};
+  for (const auto& [answer, events] : answers) {
+    raised = 0;
+    svc.route("/zavriservices?getAppVersion", answer);
+    owner->startTask(ServerComunication::getGameVersion());
+    ASSERT_TRUE(runUntil([&] { return owner->runningTasks() == 0; }));
+    EXPECT_EQ(raised, events) << answer;
+  }
+  ServerComunication::onNewVersion.remove(handler);
 }
 
 TEST(Conversions, RepairAndFlattenText) {

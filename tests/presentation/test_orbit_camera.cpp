@@ -287,3 +287,48 @@ TEST(OrbitCamera, AutomaticOrbitingSettlesAtAboutHalfTheOrbitingSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fingers pan on a touch screen: two of them by the mean of their moves when
+// the pan key is not the first button, one alone when it is. Screen y runs
+// down, so a move down pans by a negative amount.
+TEST(OrbitCamera, FingersPanByTheirMeanMoveOneOrTwoByThePanKey) {
+  struct Case {
+    KeyCode panKey;
+    std::vector<vec2> moves;  // one per finger, in one frame
+    vec2 pan;                 // the pan sums' change, in units of panSpeed * 0.05 * finger factor
+  } cases[] = {
+      {KeyCode::Mouse1, {{10, 0}, {10, 0}}, {10, 0}},
+      {KeyCode::Mouse1, {{20, 0}, {0, 0}}, {10, 0}},
+      {KeyCode::Mouse1, {{0, 8}, {0, 4}}, {0, -6}},
+      {KeyCode::Mouse1, {{10, 0}}, {0, 0}},  // one finger orbits instead
+      {KeyCode::Mouse0, {{10, 0}}, {10, 0}},
+      {KeyCode::Mouse0, {{0, -6}}, {0, 6}},
+      {KeyCode::Mouse0, {{10, 0}, {10, 0}}, {0, 0}},  // two fingers zoom instead
+  };
+  for (const Case& c : cases) {
+    Rig r(InputType::TOUCH);
+    r.orbit->enablePanning = true;
+    r.orbit->panKey = c.panKey;
+    r.orbit->panSpeed = 0.5f;
+    r.orbit->enableZooming = false;
+    Input& in = r.engine.input();
+    std::vector<vec2> at;
+    for (size_t f = 0; f < c.moves.size(); ++f) {
+      at.push_back({150 + 200 * float(f), 480});
+      in.touchDown(int(f), at[f], r.engine.time());
+    }
+    r.input.frame();
+    for (size_t f = 0; f < c.moves.size(); ++f) in.touchMove(int(f), at[f] + c.moves[f], r.engine.time() + kDt);
+    r.input.frame();
+    const float factor = kDt / (in.touch(0).deltaTime + 0.001f);
+    const vec2 want = c.pan * 0.5f * 0.05f * factor;
+    const std::string what = std::to_string(c.moves.size()) + " finger(s), move " + std::to_string(c.moves[0].x) +
+                             "," + std::to_string(c.moves[0].y);
+    EXPECT_NEAR(r.orbit->velocityPanX, want.x, 1e-5) << what;
+    EXPECT_NEAR(r.orbit->velocityPanY, want.y, 1e-5) << what;
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "screens/dummy_level_generator.h"
 #include "screens/menu_script.h"
 #include "screens_fixture.h"
+#include "widgets/ui_scale_animation.h"
 
 namespace rillmark::testing {
 namespace {
@@ -268,6 +269,42 @@ TEST_F(Layout, ThePreviewFitsEveryLevelIntoItsFrameWithoutShrinkingSmallOnes) {
                        tiles.y1 - tiles.y0 > 0.9f * (inner.y1 - inner.y0);
     EXPECT_TRUE(fills || tileWidth >= 90) << "level " << level + 1 << ": tiles " << tiles << " in " << inner;
   }
+}
+
+}  // namespace
+}  // namespace rillmark::testing
+
+namespace rillmark::testing {
+namespace {
+
+// Claim stops the needle where it stands, and only the needle; the display
+// shows the earned total until the last coin lands, then the multiplied one.
+TEST_F(CompletePanel, ClaimStopsTheNeedleAndTheDisplayCatchesUpWhenTheCoinsLand) {
+  GameObject* pointer = part("coins_doubler_object/bar/track/pointer");
+  Label* shown = part("Credentials/coins")->getComponent<Label>();
+  Label* preview = part("coins_doubler_object/preview")->getComponent<Label>();
+  const int earned = Prefs::getInt("coins", 0);
+  EXPECT_EQ(shown->text, coinText(earned));
+  const float before = pointer->localPosition().x;
+  step(0.1);
+  ASSERT_NE(pointer->localPosition().x, before) << "the needle sweeps while the panel waits";
+  GameScript::instance->claim_multiplier();
+  const float stopped = pointer->localPosition().x;
+  const std::string claimed = preview->text;
+  step(0.5);
+  EXPECT_EQ(pointer->localPosition().x, stopped);
+  EXPECT_FALSE(pointer->getComponent<PositionTween>()->enabled());
+  EXPECT_TRUE(pointer->getComponent<MultiplierSweep>()->enabled());
+  EXPECT_EQ(preview->text, claimed) << "the preview keeps the claimed total";
+  for (const char* star : {"star0", "star1", "star2"})
+    EXPECT_TRUE(part(star)->getComponent<UIScaleAnimation>()->enabled()) << star;
+  EXPECT_TRUE(part("coins_doubler_object/claim")->activeInHierarchy()) << "the button stays until the coins land";
+  EXPECT_EQ(shown->text, coinText(earned)) << "the display waits for the coins";
+  step(3);
+  ASSERT_TRUE(GameScript::instance->next_btn->activeSelf());
+  EXPECT_GT(Prefs::getInt("coins", 0), earned);
+  EXPECT_EQ(shown->text, coinText(Prefs::getInt("coins", 0)));
+  EXPECT_EQ(claimed, coinText(Prefs::getInt("coins", 0)));
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
       so.contentDir = app::contentDir();
       log::write("content folder: " + so.contentDir);
       so.hidden = opts->hidden;
+      so.rasterDir = files::persistentDataPath() + "/raster-cache";
       auto sdl = std::make_unique<SdlBackend>(so);
       if (!sdl->ok()) {
         log::write("no window could be opened; running headless");
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
       rc.frames = opts->frames;
       rc.script = std::move(script);
       rc.screenshot = opts->screenshot;
+      rc.frameTimes = opts->frameTimes;
 #ifdef __EMSCRIPTEN__
       app::run(engine, *backend.release(), rc);
 #else

@@ -11,6 +11,7 @@ std::string usage() {
          "  --frames N         run N frames, then exit normally\n"
          "  --script FILE      play timed input from FILE (see README)\n"
          "  --screenshot FILE  save the last frame as PNG\n"
+         "  --frame-times FILE write each frame's time in milliseconds, one a line\n"
          "  --headless         run without a window or sound\n"
          "  --hidden           open no visible window (for recording)\n"
          "  --set KEY=VALUE    a deployment setting: service_base=URL, store_page=URL\n"
@@ -42,6 +43,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--frame-times") {
+      if (!value(o.frameTimes)) return std::nullopt;
     } else if (a == "--set") {
       std::string kv;
       if (!value(kv)) return std::nullopt;

@@ -12,6 +12,7 @@ struct Options {
   int frames = -1;          // < 0: run until the window closes
   std::string script;       // timed input file
   std::string screenshot;   // PNG of the last frame
+  std::string frameTimes;   // per-frame work times, written at exit
   bool headless = false;    // no window (tools, tests)
   bool hidden = false;      // a window that is never shown (dummy video)
   bool help = false;

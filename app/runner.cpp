@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "app/scene_state.h"
 #include "platform/device.h"
@@ -47,10 +51,15 @@ struct Loop {
   long f = 0;
   bool quit = false;
   bool screenOn;
+  // Live frames come at most 60 times a second, whether or not presenting waits
+  // for the display; a frame with nothing new is not drawn at all.
+  static constexpr double kPeriod = 1.0 / 60.0;
+  double due;
+  std::vector<double> workMs;
 
   Loop(Engine& e, Backend& b, const RunConfig& c)
       : engine(e), backend(b), config(c), fixedStep(c.script || c.frames >= 0), limit(c.frames),
-        last(b.now()), screenOn(device::keepScreenOn()) {
+        last(b.now()), screenOn(device::keepScreenOn()), due(last) {
     if (limit < 0 && c.script) limit = c.script->length + 1;
     backend.setKeepScreenOn(screenOn);
   }
@@ -58,6 +67,7 @@ struct Loop {
   // False once the run is over.
   bool step() {
     if ((limit >= 0 && f >= limit) || quit || quitFlag) return false;
+    const auto workStart = std::chrono::steady_clock::now();
     if (!backend.pumpEvents(engine.input())) return false;
     if (config.script) {
       const auto& ev = config.script->events;
@@ -72,10 +82,21 @@ struct Loop {
     engine.frame(float(dt));
     if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
+    if (!config.frameTimes.empty())
+      workMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count());
     for (auto& req : engine.takeCaptureRequests()) {
       const bool ok = backend.capture(req.path);
       if (req.done) req.done(ok);
     }
+#ifndef __EMSCRIPTEN__
+    // The browser paces its own animation frames.
+    if (!fixedStep) {
+      due += kPeriod;
+      const double t = backend.now();
+      if (t < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - t));
+      else if (t - due > kPeriod) due = t;  // behind: start again from now rather than rush
+    }
+#endif
     if (config.script) {
       const auto& ev = config.script->events;
       while (next < ev.size() && ev[next].frame <= f) {
@@ -96,6 +117,13 @@ struct Loop {
     quitFlag = false;
     if (!config.screenshot.empty() && backend.capture(config.screenshot))
       log::write("screenshot " + config.screenshot);
+    if (config.frameTimes.empty()) return;
+    if (FILE* out = std::fopen(config.frameTimes.c_str(), "w")) {
+      for (double ms : workMs) std::fprintf(out, "%.3f\n", ms);
+      std::fclose(out);
+    } else {
+      log::write("cannot write frame times to " + config.frameTimes);
+    }
   }
 };
 }  // namespace

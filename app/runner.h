@@ -13,6 +13,7 @@ struct RunConfig {
   int frames = -1;  // < 0: until closed (or until the script ends)
   std::optional<Script> script;
   std::string screenshot;  // last frame
+  std::string frameTimes;  // when set, each frame's work time in ms is written here
 };
 
 // Returns the number of frames run.

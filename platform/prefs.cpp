@@ -229,6 +229,8 @@ bool Prefs::save() {
     log::write("prefs: not saving over '" + s.path + "'; values are kept in memory only");
     return false;
   }
+  // Screens store their switches on every start: an unchanged store costs no write.
+  if (!s.dirty) return true;
   if (!files::writeAllBytes(s.path, encode(s.values))) return false;
   s.dirty = false;
   return true;

@@ -30,8 +30,8 @@ class Prefs {
   static void deleteKey(std::string_view key);
   static void deleteAll();
 
-  // Writes the whole store atomically; false (and a log line) on failure, with
-  // the values still in memory.
+  // Writes the whole store atomically when a value changed since the last
+  // write; false (and a log line) on failure, with the values still in memory.
   static bool save();
   static bool hasUnsavedChanges();
 };

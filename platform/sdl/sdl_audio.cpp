@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/log.h"
 
@@ -11,6 +12,7 @@ namespace rillmark::sdl {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kMusic = -2;  // the channel number of the music stream's voices
 
 #if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
 constexpr bool kHasMasterVolume = true;
@@ -38,10 +40,35 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
 SdlAudioDevice::SdlAudioDevice(std::string soundDir)
     : dir_(std::move(soundDir)),
       generations_(size_t(Mix_AllocateChannels(kChannels)), 0),
-      voiceVolumes_(generations_.size(), 1) {}
+      voiceVolumes_(generations_.size(), 1) {
+  // Effects are short and must start the instant they are asked for; they are
+  // read beside the first frames rather than before them.
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(dir_, ec))
+    if (f.path().extension() == ".wav") preloaded_.push_back({f.path().stem().string(), f.path().string(), {}, nullptr});
+  preloader_ = std::thread([this] {
+    for (Preloaded& p : preloaded_) {
+      p.chunk = Mix_LoadWAV(p.path.c_str());
+      if (!p.chunk) p.error = Mix_GetError();
+    }
+  });
+}
+
+void SdlAudioDevice::takePreloaded() {
+  if (!preloader_.joinable()) return;
+  preloader_.join();
+  for (Preloaded& p : preloaded_) {
+    if (!p.chunk) log::write("sound " + p.clip + ": cannot read " + p.path + " (" + p.error + ")");
+    chunks_[p.clip] = p.chunk;
+  }
+  preloaded_.clear();
+}
 
 SdlAudioDevice::~SdlAudioDevice() {
+  takePreloaded();
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  if (music_) Mix_FreeMusic(music_);
   for (auto& [name, c] : chunks_)
     if (c) Mix_FreeChunk(c);
   Mix_CloseAudio();
@@ -51,22 +78,45 @@ SdlAudioDevice::~SdlAudioDevice() {
 Mix_Chunk* SdlAudioDevice::chunk(const std::string& clip) {
   if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
-  bool found = false;
-  for (const char* ext : {".wav", ".ogg"}) {
-    const std::string path = dir_ + "/" + clip + ext;
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-      found = true;
-      c = Mix_LoadWAV_RW(rw, 1);
-      if (!c) log::write("sound " + clip + ": cannot read " + path + " (" + Mix_GetError() + ")");
-      break;
-    }
+  const std::string path = dir_ + "/" + clip + ".wav";
+  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+    c = Mix_LoadWAV_RW(rw, 1);
+    if (!c) log::write("sound " + clip + ": cannot read " + path + " (" + Mix_GetError() + ")");
+  } else {
+    log::write("sound " + clip + " not found: no " + dir_ + "/" + clip + ".wav or .ogg");
   }
-  if (!found) log::write("sound " + clip + " not found: no " + dir_ + "/" + clip + ".wav or .ogg");
   chunks_[clip] = c;
   return c;
 }
 
+int SdlAudioDevice::playMusic(const std::string& clip, const std::string& path, float volume, bool loop) {
+  if (clip != musicClip_ || !music_) {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = Mix_LoadMUS(path.c_str());
+    musicClip_ = clip;
+    if (!music_) {
+      log::write("sound " + clip + ": cannot read " + path + " (" + Mix_GetError() + ")");
+      return -1;
+    }
+  }
+  musicVolume_ = clamp01(volume);
+  Mix_VolumeMusic(mixVolume(musicVolume_ * master_));  // the master volume leaves music alone
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
+  const int voice = nextVoice_++;
+  voices_[voice] = {kMusic, ++musicGeneration_};
+  return voice;
+}
+
 int SdlAudioDevice::play(const std::string& clip, float volume, bool loop) {
+  if (!chunks_.count(clip)) {
+    // A .wav wins over an .ogg of the same name, as an effect.
+    const std::string ogg = dir_ + "/" + clip + ".ogg";
+    std::error_code ec;
+    if (!std::filesystem::exists(dir_ + "/" + clip + ".wav", ec) && std::filesystem::is_regular_file(ogg, ec))
+      return playMusic(clip, ogg, volume, loop);
+  }
+  takePreloaded();
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
   const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -78,7 +128,7 @@ int SdlAudioDevice::play(const std::string& clip, float volume, bool loop) {
   // Handles of voices whose channel moved on can never play again.
   if (voices_.size() > 4 * generations_.size()) {
     for (auto it = voices_.begin(); it != voices_.end();)
-      it = channelOf(it->first) < 0 ? voices_.erase(it) : std::next(it);
+      it = channelOf(it->first) == -1 ? voices_.erase(it) : std::next(it);
   }
   return voice;
 }
@@ -87,21 +137,26 @@ int SdlAudioDevice::channelOf(int voice) const {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return -1;
   const Voice& v = it->second;
+  if (v.channel == kMusic) return v.generation == musicGeneration_ ? kMusic : -1;
   return generations_[size_t(v.channel)] == v.generation ? v.channel : -1;
 }
 
 void SdlAudioDevice::stop(int voice) {
-  if (const int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+  const int ch = channelOf(voice);
+  if (ch == kMusic) Mix_HaltMusic();
+  else if (ch >= 0) Mix_HaltChannel(ch);
   voices_.erase(voice);
 }
 
 bool SdlAudioDevice::playing(int voice) const {
   const int ch = channelOf(voice);
+  if (ch == kMusic) return Mix_PlayingMusic() != 0;
   return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 void SdlAudioDevice::setMasterVolume(float volume) {
   master_ = clamp01(volume);
+  Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
 #if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
   Mix_MasterVolume(mixVolume(master_));
 #else

@@ -1,14 +1,17 @@
 #pragma once
-// Sound through SDL2_mixer: clips by name from <dir>/<name>.wav or .ogg, one
-// mixer channel per playing voice.
+// Sound through SDL2_mixer: clips by name from <dir>/<name>.wav or .ogg. The
+// .wav effects are read when the device opens, and each playing one has its own
+// mixer channel; an .ogg clip is music, decoded as it plays, one at a time.
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace rillmark::sdl {
 
@@ -25,10 +28,13 @@ class SdlAudioDevice : public AudioDevice {
   void stop(int voice) override;
   bool playing(int voice) const override;
   void setMasterVolume(float volume) override;
+  // Waits for the effects read since the device opened (the first effect played waits too).
+  void takePreloaded();
 
  private:
   explicit SdlAudioDevice(std::string soundDir);
   Mix_Chunk* chunk(const std::string& clip);
+  int playMusic(const std::string& clip, const std::string& path, float volume, bool loop);
   // The voice's channel while that channel still plays this voice, else -1.
   int channelOf(int voice) const;
 
@@ -38,6 +44,16 @@ class SdlAudioDevice : public AudioDevice {
   };
   std::string dir_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: missing, logged
+  std::thread preloader_;
+  struct Preloaded {
+    std::string clip, path, error;
+    Mix_Chunk* chunk = nullptr;
+  };
+  std::vector<Preloaded> preloaded_;  // the loading thread's, until it is joined
+  Mix_Music* music_ = nullptr;
+  std::string musicClip_;
+  float musicVolume_ = 1;
+  unsigned musicGeneration_ = 0;
   std::unordered_map<int, Voice> voices_;
   // Bumped whenever a channel starts a new voice, so an old handle to a reused
   // channel is told apart from the voice now on it.

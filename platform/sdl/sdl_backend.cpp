@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -54,6 +55,22 @@ int buttonIndex(Uint8 sdlButton) {
   }
 }
 
+// Without a GPU, SDL's own software renderer is the fastest there is, and the
+// window then needs no software OpenGL stack at all.
+bool softwareOnly() {
+#ifdef __linux__
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+  }
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
@@ -68,8 +85,13 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   videoReady_ = true;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
+  const bool software = softwareOnly();
+  if (software) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  // Shown once its first frame is drawn, so it never shows an empty window.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options_.windowWidth), std::max(1, options_.windowHeight), flags);
   if (!window_) {
@@ -78,10 +100,11 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
   setWindowIcon();
-  // A hidden window is never shown, so it should not wait for vertical sync.
+  // A hidden window is never shown, so it should not wait for vertical sync;
+  // nor should the software renderer, which would only sleep: the frame loop paces itself.
   Uint32 accel = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  if (!options_.hidden) accel |= SDL_RENDERER_PRESENTVSYNC;
-  renderer_ = SDL_CreateRenderer(window_, -1, accel);
+  if (!options_.hidden && !software) accel |= SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = software ? nullptr : SDL_CreateRenderer(window_, -1, accel);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     // A window without a usable framebuffer still lets frames be drawn and captured.
@@ -95,7 +118,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
-  scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir);
+  scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
 }
 
 void SdlBackend::setWindowIcon() {
@@ -140,6 +163,9 @@ bool SdlBackend::pumpEvents(Input& in) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          presentAgain_ = true;
         break;
       case SDL_MOUSEMOTION: in.moveMouse(vec2(e.motion.x, e.motion.y)); break;
       case SDL_MOUSEBUTTONDOWN:
@@ -201,8 +227,18 @@ bool SdlBackend::prepareFrame() {
 void SdlBackend::render(Engine& engine) {
   if (!renderer_ || !prepareFrame()) return;
   SDL_SetRenderTarget(renderer_, frame_);
-  scene_->draw(engine, float(frameWidth_) / kLogicalW);
+  const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_);
   SDL_SetRenderTarget(renderer_, nullptr);
+  rendered_ = true;
+  if (!drawn && !presentAgain_) return;  // the window still shows this frame
+  presentAgain_ = false;
+  if (drawn) ++framesDrawn_;
+  if (!shown_ && !options_.hidden) {
+    SDL_ShowWindow(window_);
+    // The new window's surface settles in the events of its mapping: present after them.
+    SDL_PumpEvents();
+    shown_ = true;
+  }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   // Only letterbox bars need clearing (a full clear costs as much as half the scene).
@@ -213,7 +249,6 @@ void SdlBackend::render(Engine& engine) {
   const SDL_Rect all{0, 0, kLogicalW, kLogicalH};
   SDL_RenderCopy(renderer_, frame_, nullptr, &all);
   SDL_RenderPresent(renderer_);
-  rendered_ = true;
 }
 
 bool SdlBackend::capture(const std::string& pngPath) {

@@ -28,6 +28,8 @@ class SdlBackend : public Backend {
     std::string icon = "app-icon";
     // Ties the window to its desktop entry (X11 class, Wayland app id).
     std::string appId = "net.rillmark.Rillmark";
+    // Where rasterised sprites are kept between runs; empty: not kept.
+    std::string rasterDir;
   };
 
   explicit SdlBackend(Options options);
@@ -40,6 +42,9 @@ class SdlBackend : public Backend {
   // The renderer SDL picked ("opengl", "software", ...).
   std::string rendererName() const;
   SDL_Window* window() const { return window_; }
+  // Frames drawn and presented; a frame equal to the last one is not.
+  long framesDrawn() const { return framesDrawn_; }
+  const sdl::SceneRenderer* scene() const { return scene_.get(); }
 
   bool pumpEvents(Input& input) override;
   void render(Engine& engine) override;
@@ -63,6 +68,9 @@ class SdlBackend : public Backend {
   SDL_Texture* frame_ = nullptr;
   int frameWidth_ = 0, frameHeight_ = 0;
   bool rendered_ = false;
+  bool shown_ = false;
+  bool presentAgain_ = false;  // the window lost what it showed
+  long framesDrawn_ = 0;
   std::unique_ptr<sdl::SceneRenderer> scene_;
   unsigned long long clockStart_ = 0;
 };

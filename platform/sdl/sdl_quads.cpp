@@ -9,10 +9,11 @@ namespace {
 constexpr float kTolerance = 0.05f;  // pixels
 constexpr long long kKeepFrames = 120;
 
+Uint8 byte(float v) { return Uint8(std::lround(clamp01(v) * 255)); }
+
 void modulate(SDL_Texture* t, Color c) {
-  auto b = [](float v) { return Uint8(std::lround(clamp01(v) * 255)); };
-  SDL_SetTextureColorMod(t, b(c.r), b(c.g), b(c.b));
-  SDL_SetTextureAlphaMod(t, b(c.a));
+  SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
+  SDL_SetTextureAlphaMod(t, byte(c.a));
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ QuadPainter::~QuadPainter() {
     if (r.texture) SDL_DestroyTexture(r.texture);
 }
 
-bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, float u1, Color color) {
+bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, float u1, Color color,
+                           bool opaque) {
   const vec2 across = c[1] - c[0], up = c[3] - c[0];
   const float w = glm::length(across), h = glm::length(up);
   if (w < 1 || h < 1) return false;
@@ -40,12 +42,13 @@ bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, f
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   modulate(texture, color);
   if (std::abs(across.y) <= kTolerance && across.x > 0) {
-    // Whole pixels, chosen as the triangle filler would: by whose centre is inside.
-    const float x0 = std::round(c[3].x), y0 = std::round(c[3].y);
     const SDL_Rect src{0, 0, std::max(1, int(std::lround(float(tw) * u1))), th};
-    const SDL_FRect dst{x0, y0, std::round(c[2].x) - x0, std::round(c[0].y) - y0};
+    const SDL_FRect dst = *upright(c);
     if (dst.w < 1 || dst.h < 1) return true;
+    const bool copy = opaque && byte(color.a) == 255;
+    if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return true;
   }
 
@@ -79,6 +82,33 @@ bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, f
   const SDL_FRect dst{whole.x, whole.y, float(r.width), float(r.height)};
   modulate(r.texture, color);
   SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+  return true;
+}
+
+std::optional<SDL_FRect> QuadPainter::upright(const std::array<vec2, 4>& c) {
+  const vec2 across = c[1] - c[0], up = c[3] - c[0];
+  const float w = glm::length(across), h = glm::length(up);
+  if (w < 1 || h < 1) return std::nullopt;
+  // A rectangle, not mirrored (screen y runs down, so "up" turns clockwise from "across").
+  if (std::abs(glm::dot(across, up)) > kTolerance * std::max(w, h)) return std::nullopt;
+  if (glm::length(c[2] - (c[1] + up)) > kTolerance) return std::nullopt;
+  if (across.x * up.y - across.y * up.x >= 0) return std::nullopt;
+  if (std::abs(across.y) > kTolerance || across.x <= 0) return std::nullopt;
+  // Whole pixels, chosen as the triangle filler would: by whose centre is inside.
+  const float x0 = std::round(c[3].x), y0 = std::round(c[3].y);
+  return SDL_FRect{x0, y0, std::round(c[2].x) - x0, std::round(c[0].y) - y0};
+}
+
+bool QuadPainter::fillRect(const std::array<vec2, 4>& c, SDL_Color pixel, Color color) {
+  const auto dst = upright(c);
+  if (!dst) return false;
+  if (dst->w < 1 || dst->h < 1) return true;
+  // The texture copy's own sums: the pixel times the tint, in bytes.
+  auto tint = [](Uint8 p, float t) { return Uint8(unsigned(p) * byte(t) / 255); };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, tint(pixel.r, color.r), tint(pixel.g, color.g), tint(pixel.b, color.b),
+                         tint(pixel.a, color.a));
+  SDL_RenderFillRectF(renderer_, &*dst);
   return true;
 }
 
@@ -130,6 +160,12 @@ void QuadPainter::endFrame() {
     }
   }
   for (auto it = seen_.begin(); it != seen_.end();) it = it->second < frame_ - 2 ? seen_.erase(it) : std::next(it);
+}
+
+bool QuadPainter::settling() const {
+  for (const auto& [key, frame] : seen_)
+    if (frame == frame_ - 1) return true;
+  return false;
 }
 
 void QuadPainter::forget(SDL_Texture* texture) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "platform/render.h"
@@ -24,8 +25,18 @@ class QuadPainter {
   // Corners in target pixels: bottom left, bottom right, top right, top left;
   // the texture's left `u1` part is shown. False when the quad is not a
   // rectangle this can copy (the caller then fills triangles).
-  bool drawRect(SDL_Texture* texture, const std::array<vec2, 4>& corners, float u1, Color color);
+  // An `opaque` texture drawn without transparency is copied, not blended:
+  // the same pixels, at the speed of a copy.
+  bool drawRect(SDL_Texture* texture, const std::array<vec2, 4>& corners, float u1, Color color,
+                bool opaque = false);
+  // Fills an upright rectangle with the pixel colour a one-colour texture of
+  // `pixel` tinted by `color` would blend: the same pixels, without the texture.
+  // False when the corners are not an upright rectangle.
+  bool fillRect(const std::array<vec2, 4>& corners, SDL_Color pixel, Color color);
   void endFrame();
+  // True when the last frame drew turned pictures the next one would draw
+  // from the cache: frames then differ in their pixels though nothing moved.
+  bool settling() const;
   // Drops what was made from a texture about to be destroyed.
   void forget(SDL_Texture* texture);
 
@@ -37,6 +48,8 @@ class QuadPainter {
     int width = 0, height = 0;
     long long lastUsed = 0;
   };
+  // The rectangle's whole pixels when it is upright and not mirrored.
+  static std::optional<SDL_FRect> upright(const std::array<vec2, 4>& corners);
   SDL_Texture* rotate(SDL_Texture* texture, vec2 size, float degrees, float u1, vec2 phase, int w, int h);
 
   SDL_Renderer* renderer_;

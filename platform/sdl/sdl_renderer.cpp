@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 
@@ -44,35 +45,38 @@ bool corners(const Mapper& map, vec2 lo, vec2 hi, std::array<vec2, 4>& out) {
   return true;
 }
 
+bool sameTriangles(const std::vector<MeshTriangle>& a, const std::vector<MeshTriangle>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(MeshTriangle)) == 0);
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentDir)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentDir, const std::string& rasterDir)
     : renderer_(renderer),
       painter_(renderer),
-      sprites_(renderer, contentDir + "/sprites", [this](SDL_Texture* t) { painter_.forget(t); }),
+      sprites_(renderer, contentDir + "/sprites", rasterDir, [this](SDL_Texture* t) { painter_.forget(t); }),
       texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }) {}
 
-void SceneRenderer::draw(Engine& engine, float pixelScale) {
+bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
   scale_ = pixelScale;
   Camera* camera = Camera::main(engine);
-  const SDL_Color bg = camera ? sdlColor(camera->background) : SDL_Color{0, 0, 0, 255};
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer_);
+  background_ = camera ? sdlColor(camera->background) : SDL_Color{0, 0, 0, 255};
+  background_.a = 255;
 
+  // Gathered first: textures are made here, nothing is drawn yet.
+  ops_.clear();
+  maps_.clear();
+  triangles_.clear();
+  sizes_.clear();
   GameObject& root = engine.root();
   if (camera) {
     world_.clear();
-    triangles_.clear();
     for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i), *camera);
-    // Meshes first: they are the 3D scenery, while sprites and labels in the
-    // world are flat marks meant to be read on top of it.
-    drawMeshTriangles(renderer_, triangles_, vertices_);
     std::stable_sort(world_.begin(), world_.end(),
                      [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
     for (const WorldItem& item : world_)
-      drawComponent(*item.component, worldMapper(*item.component->gameObject(), *camera));
+      gatherComponent(*item.component, worldMapper(*item.component->gameObject(), *camera), false);
   }
-
   std::vector<std::pair<int, GameObject*>> canvases;
   for (size_t i = 0; i < root.childCount(); ++i) {
     GameObject* top = root.child(i);
@@ -80,10 +84,27 @@ void SceneRenderer::draw(Engine& engine, float pixelScale) {
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [order, top] : canvases) drawUi(*top);
+  for (auto& [order, top] : canvases) gatherUi(*top);
+  std::swap(sizes_, lastSizes_);
   sprites_.endFrame();
   texts_.endFrame();
+
+  const bool same = drawnOnce_ && ops_ == lastOps_ && sameTriangles(triangles_, lastTriangles_) &&
+                    std::memcmp(&background_, &lastBackground_, sizeof background_) == 0;
+  if (same && !force && !painter_.settling()) return false;
+  drawnOnce_ = true;
+  lastBackground_ = background_;
+  lastOps_ = ops_;
+  lastTriangles_ = triangles_;
+
+  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+  SDL_RenderClear(renderer_);
+  // Meshes first: they are the 3D scenery, while sprites and labels in the
+  // world are flat marks meant to be read on top of it.
+  drawMeshTriangles(renderer_, triangles_, vertices_);
+  for (size_t i = 0; i < ops_.size(); ++i) quad(ops_[i], maps_[i]);
   painter_.endFrame();
+  return true;
 }
 
 void SceneRenderer::collectWorld(GameObject& obj, const Camera& camera) {
@@ -101,20 +122,20 @@ void SceneRenderer::collectWorld(GameObject& obj, const Camera& camera) {
   for (size_t i = 0; i < obj.childCount(); ++i) collectWorld(*obj.child(i), camera);
 }
 
-void SceneRenderer::drawUi(GameObject& obj) {
+void SceneRenderer::gatherUi(GameObject& obj) {
   if (!obj.activeSelf() || obj.destroying()) return;
   const Mapper map = uiMapper(obj);
   for (const auto& c : obj.components())
-    if (c->enabled()) drawComponent(*c, map);
-  for (size_t i = 0; i < obj.childCount(); ++i) drawUi(*obj.child(i));
+    if (c->enabled()) gatherComponent(*c, map, true);
+  for (size_t i = 0; i < obj.childCount(); ++i) gatherUi(*obj.child(i));
 }
 
-void SceneRenderer::drawComponent(const Component& c, const Mapper& map) {
-  if (auto* img = dynamic_cast<const Image*>(&c)) drawImage(*img, map);
-  else if (auto* label = dynamic_cast<const Label*>(&c)) drawLabel(*label, map);
+void SceneRenderer::gatherComponent(const Component& c, const Mapper& map, bool ui) {
+  if (auto* img = dynamic_cast<const Image*>(&c)) gatherImage(*img, map, ui);
+  else if (auto* label = dynamic_cast<const Label*>(&c)) gatherLabel(*label, map);
 }
 
-void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
+void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) {
   const float fill = clamp01(image.fillAmount);
   if (fill <= 0 || image.color.a <= 0 || image.sprite.empty()) return;
   const vec2 half = image.size * 0.5f;
@@ -122,11 +143,17 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
   if (!corners(map, -half, half, q)) return;
   const vec2 pixels = vec2(std::max(edge(q[0], q[1]), edge(q[3], q[2])),
                            std::max(edge(q[0], q[3]), edge(q[1], q[2]))) * scale_;
-  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels))
-    quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
+  const std::pair<int, int> size{int(std::lround(pixels.x)), int(std::lround(pixels.y))};
+  sizes_[&image] = size;
+  auto last = lastSizes_.find(&image);
+  const bool moving = last != lastSizes_.end() && last->second != size;
+  // UI units are logical pixels: unscaled, a picture is its own size.
+  const vec2 resting = ui ? image.size * scale_ : vec2(0, 0);
+  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting))
+    gatherQuad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
 }
 
-void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
+void SceneRenderer::gatherLabel(const Label& label, const Mapper& map) {
   if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
   const vec2 half = label.size * 0.5f;
   std::array<vec2, 4> box;
@@ -142,15 +169,28 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
   float x0 = -size.x / 2;
   if (label.align == TextAlign::Left) x0 = -half.x;
   if (label.align == TextAlign::Right) x0 = half.x - size.x;
-  quad(text->texture, map, {x0, -size.y / 2}, {x0 + size.x, size.y / 2}, 1, Color{1, 1, 1, label.color.a});
+  gatherQuad(text->texture, map, {x0, -size.y / 2}, {x0 + size.x, size.y / 2}, 1, Color{1, 1, 1, label.color.a});
 }
 
-void SceneRenderer::quad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
+void SceneRenderer::gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
   std::array<vec2, 4> c;  // bottom left, bottom right, top right, top left
   if (!corners(map, lo, hi, c)) return;
+  ops_.push_back(Op{texture, lo, hi, c, u1, color});
+  maps_.push_back(map);
+}
+
+void SceneRenderer::quad(const Op& op, const Mapper& map) {
+  SDL_Texture* texture = op.texture;
+  const vec2 lo = op.lo, hi = op.hi;
+  const float u1 = op.u1;
+  const Color color = op.color;
+  const std::array<vec2, 4>& c = op.corners;
   std::array<vec2, 4> px;
   for (size_t i = 0; i < 4; ++i) px[i] = c[i] * scale_;
-  if (painter_.drawRect(texture, px, u1, color)) return;
+  // A one-colour picture (a dimmer) is a filled rectangle, not a texture to blend.
+  SDL_Color solid;
+  if (u1 >= 1 && sprites_.solid(texture, solid) && painter_.fillRect(px, solid, color)) return;
+  if (painter_.drawRect(texture, px, u1, color, sprites_.opaque(texture))) return;
 
   int w = 1, h = 1;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);

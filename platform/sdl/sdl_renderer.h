@@ -2,11 +2,13 @@
 // Draws a scene: the world through the main camera (meshes depth-sorted, then
 // sprites and labels in hierarchy order by sortingOrder), then every root
 // Canvas on top in ascending sortOrder. Positions come from the same
-// projection helpers the hit tests use.
+// projection helpers the hit tests use. A frame is gathered first and drawn
+// only when it differs from the last one drawn.
 #include <SDL.h>
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,14 @@ using Mapper = std::function<std::optional<vec2>(vec2 local)>;
 
 class SceneRenderer {
  public:
-  SceneRenderer(SDL_Renderer* renderer, const std::string& contentDir);
+  // `rasterDir`: where rasterised sprites are kept between runs (empty: nowhere).
+  SceneRenderer(SDL_Renderer* renderer, const std::string& contentDir, const std::string& rasterDir = {});
 
   // Draws into the current render target, which holds `pixelScale` pixels per
-  // logical pixel of kScreenSize.
-  void draw(Engine& engine, float pixelScale);
+  // logical pixel of kScreenSize. Draws nothing and returns false when the
+  // frame is the one drawn last time, unless `force`.
+  bool draw(Engine& engine, float pixelScale, bool force = false);
+  const SpriteCache& sprites() const { return sprites_; }
 
  private:
   struct WorldItem {
@@ -40,13 +45,24 @@ class SceneRenderer {
     int order;
   };
 
+  // One textured quad of a frame: the local rectangle lo..hi with the
+  // texture's left `u1` part, its corners in logical pixels.
+  struct Op {
+    SDL_Texture* texture;
+    vec2 lo, hi;
+    std::array<vec2, 4> corners;
+    float u1;
+    Color color;
+    bool operator==(const Op&) const = default;
+  };
+
   void collectWorld(GameObject& obj, const Camera& camera);
-  void drawUi(GameObject& obj);
-  void drawComponent(const Component& c, const Mapper& map);
-  void drawImage(const Image& image, const Mapper& map);
-  void drawLabel(const Label& label, const Mapper& map);
-  // Draws the local rectangle lo..hi with the texture's left `u1` part.
-  void quad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
+  void gatherUi(GameObject& obj);
+  void gatherComponent(const Component& c, const Mapper& map, bool ui);
+  void gatherImage(const Image& image, const Mapper& map, bool ui);
+  void gatherLabel(const Label& label, const Mapper& map);
+  void gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
+  void quad(const Op& op, const Mapper& map);
 
   SDL_Renderer* renderer_;
   QuadPainter painter_;  // before the caches: they report to it while they are destroyed
@@ -54,9 +70,16 @@ class SceneRenderer {
   TextCache texts_;
   float scale_ = 1;
   std::vector<WorldItem> world_;
-  std::vector<MeshTriangle> triangles_;
+  std::vector<MeshTriangle> triangles_, lastTriangles_;
+  std::vector<Op> ops_, lastOps_;
+  std::vector<Mapper> maps_;
+  SDL_Color background_{0, 0, 0, 255}, lastBackground_{0, 0, 0, 0};
+  bool drawnOnce_ = false;
+  // Each picture's pixel size in the last frame: one that changes is in motion.
+  std::unordered_map<const Image*, std::pair<int, int>> sizes_, lastSizes_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };
+
 
 }  // namespace rillmark::sdl

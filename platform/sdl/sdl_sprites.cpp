@@ -3,9 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "platform/log.h"
 
@@ -45,11 +49,129 @@ SDL_Surface* resized(SDL_Surface* s, int w, int h) {
   return out;
 }
 
+unsigned long long fnv1a(const std::vector<char>& bytes) {
+  unsigned long long h = 1469598103934665603ull;
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+// A number with no unit or "px", as the SVG loader reads it at 96 dpi.
+std::optional<float> pixelLength(std::string_view v) {
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  if (v.size() >= 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
+  float f = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+  if (ec != std::errc() || end != v.data() + v.size() || !(f > 0)) return std::nullopt;
+  return f;
+}
+
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    const bool starts = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+    size_t i = at + name.size();
+    while (i < tag.size() && tag[i] == ' ') ++i;
+    if (!starts || i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && tag[i] == ' ') ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+    const size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return tag.substr(i + 1, close - i - 1);
+  }
+  return std::nullopt;
+}
+
+// Raw ARGB rows behind a small header; a torn or foreign file is simply not used.
+constexpr char kRasterMagic[4] = {'R', 'M', 'P', 'X'};
+
+SDL_Surface* readRaster(const std::string& path, int w, int h) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  char magic[4];
+  Uint32 size[2];
+  SDL_Surface* s = nullptr;
+  if (std::fread(magic, 1, 4, f) == 4 && std::equal(magic, magic + 4, kRasterMagic) &&
+      std::fread(size, sizeof size, 1, f) == 1 && int(size[0]) == w && int(size[1]) == h) {
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = s != nullptr;
+    for (int y = 0; ok && y < h; ++y)
+      ok = std::fread(static_cast<char*>(s->pixels) + y * s->pitch, size_t(w) * 4, 1, f) == 1;
+    if (!ok || std::fgetc(f) != EOF) {
+      SDL_FreeSurface(s);
+      s = nullptr;
+    }
+  }
+  std::fclose(f);
+  return s;
+}
+
+void writeRaster(const std::string& path, SDL_Surface* s) {
+  // Written beside, then renamed: a reader never sees half a file.
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return;
+  const Uint32 size[2] = {Uint32(s->w), Uint32(s->h)};
+  bool ok = std::fwrite(kRasterMagic, 1, 4, f) == 4 && std::fwrite(size, sizeof size, 1, f) == 1;
+  for (int y = 0; ok && y < s->h; ++y)
+    ok = std::fwrite(static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4, 1, f) == 1;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+}
+
+std::optional<SDL_Color> solidColour(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0) return std::nullopt;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return std::nullopt;
+  }
+  return SDL_Color{Uint8(first >> 16), Uint8(first >> 8), Uint8(first), Uint8(first >> 24)};
+}
+
+bool allOpaque(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xff) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string spriteDir,
+std::optional<std::pair<int, int>> svgNativeSize(std::string_view svg) {
+  const size_t open = svg.find("<svg");
+  if (open == std::string_view::npos) return std::nullopt;
+  const size_t close = svg.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = svg.substr(open, close - open);
+  std::optional<float> w, h;
+  if (auto a = attribute(tag, "width")) w = pixelLength(*a);
+  if (auto a = attribute(tag, "height")) h = pixelLength(*a);
+  if (!attribute(tag, "width") && !attribute(tag, "height")) {
+    // Without a size the loader takes the view box's.
+    auto box = attribute(tag, "viewBox");
+    if (!box) return std::nullopt;
+    std::string text(*box);
+    std::replace(text.begin(), text.end(), ',', ' ');
+    float v[4];
+    if (std::sscanf(text.c_str(), "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]) != 4) return std::nullopt;
+    w = v[2] > 0 ? std::optional<float>(v[2]) : std::nullopt;
+    h = v[3] > 0 ? std::optional<float>(v[3]) : std::nullopt;
+  }
+  if (!w || !h) return std::nullopt;
+  return std::pair<int, int>{int(std::ceil(*w)), int(std::ceil(*h))};
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string spriteDir, std::string rasterDir,
                          std::function<void(SDL_Texture*)> onDestroy)
-    : renderer_(renderer), dir_(std::move(spriteDir)), onDestroy_(std::move(onDestroy)) {}
+    : renderer_(renderer),
+      dir_(std::move(spriteDir)),
+      rasterDir_(std::move(rasterDir)),
+      onDestroy_(std::move(onDestroy)) {}
 
 SpriteCache::~SpriteCache() {
   for (auto& [name, e] : entries_) {
@@ -61,6 +183,8 @@ SpriteCache::~SpriteCache() {
 void SpriteCache::destroy(SDL_Texture* t) {
   if (!t) return;
   if (onDestroy_) onDestroy_(t);
+  solids_.erase(t);
+  opaque_.erase(t);
   SDL_DestroyTexture(t);
 }
 
@@ -68,6 +192,13 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
   Entry e;
   const std::string base = dir_ + "/" + name;
   if (readFile(base + ".svg", e.svg)) {
+    e.hash = fnv1a(e.svg);
+    if (auto size = svgNativeSize(std::string_view(e.svg.data(), e.svg.size()))) {
+      e.native = {float(size->first), float(size->second)};
+      return e;
+    }
+    // Only an unusual root element costs a rasterisation to learn its size.
+    ++rasterisations_;
     SDL_Surface* s = rasterise(e.svg, 0);
     if (!s || s->w <= 0 || s->h <= 0) {
       log::write("sprite " + name + ": cannot read " + base + ".svg (" + IMG_GetError() + ")");
@@ -88,45 +219,98 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
   return e;
 }
 
-SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h) {
-  SDL_Surface* exact = nullptr;
-  if (e.bitmap) {
-    exact = resized(e.bitmap, w, h);
-  } else {
-    // Rasterised just large enough on both axes, then fitted to the exact size.
-    const float zoom = std::max(float(w) / e.native.x, float(h) / e.native.y);
-    const int rw = std::max(1, int(std::ceil(e.native.x * zoom - 0.01f)));
-    if (SDL_Surface* s = rasterise(e.svg, rw)) {
-      exact = resized(s, w, h);
-      SDL_FreeSurface(s);
-    }
+SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, int h) {
+  std::string file;
+  if (!rasterDir_.empty()) {
+    std::string safe = name;
+    std::replace(safe.begin(), safe.end(), '/', '_');
+    char key[32];
+    std::snprintf(key, sizeof key, "%016llx", e.hash);
+    file = rasterDir_ + "/" + safe + "-" + key + "-" + std::to_string(w) + "x" + std::to_string(h) + ".argb";
+    if (SDL_Surface* kept = readRaster(file, w, h)) return kept;
   }
+  // Rasterised just large enough on both axes, then fitted to the exact size.
+  const float zoom = std::max(float(w) / e.native.x, float(h) / e.native.y);
+  const int rw = std::max(1, int(std::ceil(e.native.x * zoom - 0.01f)));
+  SDL_Surface* exact = nullptr;
+  ++rasterisations_;
+  if (SDL_Surface* s = rasterise(e.svg, rw)) {
+    exact = resized(s, w, h);
+    SDL_FreeSurface(s);
+  }
+  if (exact && !file.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(rasterDir_, ec);
+    writeRaster(file, exact);
+  }
+  return exact;
+}
+
+SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h) {
+  SDL_Surface* exact = e.bitmap ? resized(e.bitmap, w, h) : rasterised(e, name, w, h);
   SDL_Texture* t = exact ? SDL_CreateTextureFromSurface(renderer_, exact) : nullptr;
-  SDL_FreeSurface(exact);
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (auto c = solidColour(exact)) solids_[t] = *c;
+    if (allOpaque(exact)) opaque_.insert(t);
   } else {
     // Remembered as no texture, so a failing size is not retried every frame.
     log::write("sprite " + name + ": cannot make it at " + std::to_string(w) + "x" + std::to_string(h) + " px");
   }
+  SDL_FreeSurface(exact);
   return t;
 }
 
-SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels) {
+SpriteCache::Sized& SpriteCache::sized(Entry& e, const std::string& name, int w, int h) {
+  auto [s, fresh] = e.sizes.try_emplace({w, h});
+  if (fresh) s->second.texture = make(e, name, w, h);
+  s->second.lastUsed = frame_;
+  return s->second;
+}
+
+SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving, vec2 resting) {
   if (name.empty()) return nullptr;
   auto it = entries_.find(name);
   if (it == entries_.end()) it = entries_.emplace(name, load(name)).first;
   Entry& e = it->second;
   if (e.missing) return nullptr;
   // Beyond the largest size the picture is stretched by the renderer instead.
-  const float fit = std::min(1.0f, float(kMaxSize) / std::max({pixels.x, pixels.y, 1.0f}));
-  const int w = std::max(1, int(std::lround(pixels.x * fit)));
-  const int h = std::max(1, int(std::lround(pixels.y * fit)));
-  auto [s, fresh] = e.sizes.try_emplace({w, h});
-  if (fresh) s->second.texture = make(e, name, w, h);
-  s->second.lastUsed = frame_;
-  return s->second.texture;
+  auto clampSize = [](vec2 p) {
+    const float fit = std::min(1.0f, float(kMaxSize) / std::max({p.x, p.y, 1.0f}));
+    return std::pair<int, int>{std::max(1, int(std::lround(p.x * fit))), std::max(1, int(std::lround(p.y * fit)))};
+  };
+  const auto [w, h] = clampSize(pixels);
+  if (moving && !e.sizes.count({w, h})) {
+    // The size it will most likely come to rest at is worth making once.
+    if (resting.x >= 1 && resting.y >= 1) {
+      const auto [rw, rh] = clampSize(resting);
+      if (!e.sizes.count({rw, rh})) sized(e, name, rw, rh);
+    }
+    // The nearest made size by area; stretched for the frames it is in motion.
+    Sized* best = nullptr;
+    float bestGap = 0;
+    for (auto& [size, s] : e.sizes) {
+      if (!s.texture) continue;
+      const float gap = std::abs(std::log(float(size.first) * float(size.second) / (float(w) * float(h))));
+      if (!best || gap < bestGap) {
+        best = &s;
+        bestGap = gap;
+      }
+    }
+    if (best) {
+      best->lastUsed = frame_;
+      return best->texture;
+    }
+  }
+  return sized(e, name, w, h).texture;
+}
+
+bool SpriteCache::solid(SDL_Texture* texture, SDL_Color& colour) const {
+  auto it = solids_.find(texture);
+  if (it == solids_.end()) return false;
+  colour = it->second;
+  return true;
 }
 
 void SpriteCache::endFrame() {

@@ -2,13 +2,18 @@
 // Sprite textures by name, read from <dir>/<name>.svg or .png. Each is made at
 // exactly the pixel size it is drawn at: SVGs are rasterised for it, so they
 // stay crisp, and the software renderer can copy them without scaling.
+// A picture that is growing or shrinking is drawn from the nearest size made
+// so far, and made at its own size once it rests. Rasters are kept on disk by
+// content and size, so a later start reads what an earlier one rasterised.
 // Sizes not drawn for a while are dropped.
 #include <SDL.h>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,18 +21,32 @@
 
 namespace rillmark::sdl {
 
+// The pixel size an SVG rasterises to at its own size, read from its root
+// element; nullopt when the text does not say it plainly.
+std::optional<std::pair<int, int>> svgNativeSize(std::string_view svg);
+
 class SpriteCache {
  public:
-  // `onDestroy` hears of every texture before it is destroyed.
-  SpriteCache(SDL_Renderer* renderer, std::string spriteDir, std::function<void(SDL_Texture*)> onDestroy);
+  // `rasterDir` empty: nothing is kept between runs. `onDestroy` hears of
+  // every texture before it is destroyed.
+  SpriteCache(SDL_Renderer* renderer, std::string spriteDir, std::string rasterDir,
+              std::function<void(SDL_Texture*)> onDestroy);
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
   // The texture for a sprite about to be drawn `pixels` large; nullptr (logged
-  // once per name) when it has no file or cannot be read.
-  SDL_Texture* get(const std::string& name, vec2 pixels);
+  // once per name) when it has no file or cannot be read. While `moving`, a
+  // size already made is used; `resting` is the size to make when there is none.
+  SDL_Texture* get(const std::string& name, vec2 pixels, bool moving = false, vec2 resting = {0, 0});
+  // True, with its colour, when every pixel of the texture is the same.
+  bool solid(SDL_Texture* texture, SDL_Color& colour) const;
+  // True when no pixel of the texture lets anything below show through.
+  bool opaque(SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
   void endFrame();
+
+  // Pictures rasterised from SVG text by this cache (not read from disk).
+  int rasterisations() const { return rasterisations_; }
 
  private:
   struct Sized {
@@ -37,19 +56,26 @@ class SpriteCache {
   struct Entry {
     bool missing = false;
     std::vector<char> svg;           // SVG text, kept for rasterising at new sizes
+    unsigned long long hash = 0;     // of the SVG text, for the disk cache
     SDL_Surface* bitmap = nullptr;   // a PNG as read
     vec2 native{0, 0};
     std::map<std::pair<int, int>, Sized> sizes;
   };
   Entry load(const std::string& name);
   SDL_Texture* make(Entry& e, const std::string& name, int w, int h);
+  SDL_Surface* rasterised(Entry& e, const std::string& name, int w, int h);
+  Sized& sized(Entry& e, const std::string& name, int w, int h);
   void destroy(SDL_Texture* t);
 
   SDL_Renderer* renderer_;
   std::string dir_;
+  std::string rasterDir_;
   std::function<void(SDL_Texture*)> onDestroy_;
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<SDL_Texture*, SDL_Color> solids_;
+  std::unordered_set<SDL_Texture*> opaque_;
   long long frame_ = 0;
+  int rasterisations_ = 0;
 };
 
 }  // namespace rillmark::sdl

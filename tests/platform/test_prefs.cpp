@@ -242,3 +242,18 @@ TEST_F(PrefsTest, BeforeOpenValuesStayInMemory) {
   EXPECT_EQ(cap.lines().size(), 1u);
   EXPECT_TRUE(contents().empty());
 }
+
+TEST_F(PrefsTest, SavingUnchangedValuesWritesNothing) {
+  Prefs::open(file("prefs.json"));
+  Prefs::setInt("SoundState", 1);
+  ASSERT_TRUE(Prefs::save());
+  // A marker in place of the file shows whether the next saves touch it.
+  writeRaw(file("prefs.json"), "marker");
+  Prefs::setInt("SoundState", 1);
+  EXPECT_TRUE(Prefs::save());
+  EXPECT_EQ(readRaw(file("prefs.json")), "marker");
+  Prefs::setInt("SoundState", 0);
+  EXPECT_TRUE(Prefs::save());
+  EXPECT_NE(readRaw(file("prefs.json")), "marker");
+  Prefs::close();
+}

@@ -57,6 +57,41 @@ TEST(SdlAudio, MissingClipIsLoggedOnceAndNotPlayed) {
   EXPECT_FALSE(audio->playing(-1));
 }
 
+TEST(SdlAudio, EffectsAreReadWhenTheDeviceOpens) {
+  Scratch dir;
+  std::filesystem::copy_file(kSounds + "/click.wav", dir / "click.wav");
+  auto audio = sdl::SdlAudioDevice::open(dir.path().string());
+  ASSERT_TRUE(audio);
+  audio->takePreloaded();
+  std::filesystem::remove(dir / "click.wav");
+  EXPECT_GE(audio->play("click", 1, false), 0);
+}
+
+TEST(SdlAudio, MusicStreamsBesideEffectsAndOneTuneReplacesAnother) {
+  Scratch dir;
+  std::filesystem::copy_file(kSounds + "/music.ogg", dir / "tune.ogg");
+  std::filesystem::copy_file(kSounds + "/music.ogg", dir / "other.ogg");
+  std::filesystem::copy_file(kSounds + "/demo-click.wav", dir / "demo-click.wav");
+  auto audio = sdl::SdlAudioDevice::open(dir.path().string());
+  ASSERT_TRUE(audio);
+  const int tune = audio->play("tune", 1, true);
+  const int effect = audio->play("demo-click", 1, true);
+  ASSERT_GE(tune, 0);
+  ASSERT_GE(effect, 0);
+  EXPECT_TRUE(audio->playing(tune));
+  EXPECT_TRUE(audio->playing(effect));
+  audio->setMasterVolume(0.5f);
+  const int other = audio->play("other", 1, true);
+  ASSERT_GE(other, 0);
+  EXPECT_FALSE(audio->playing(tune));
+  audio->stop(tune);  // an old tune's handle must not stop the new one
+  EXPECT_TRUE(audio->playing(other));
+  EXPECT_TRUE(audio->playing(effect));
+  audio->stop(other);
+  EXPECT_FALSE(audio->playing(other));
+  EXPECT_TRUE(audio->playing(effect));
+}
+
 TEST(SdlAudio, TheBackendGivesTheEngineARealDevice) {
   SdlBackend backend(hiddenWindow());
   auto device = backend.makeAudio();

@@ -203,3 +203,52 @@ TEST(SdlRender, CaptureFailsWithALogLineWhenItCannotWrite) {
 
 }  // namespace
 }  // namespace rillmark::test
+
+namespace rillmark::test {
+namespace {
+
+// Nothing new on screen: nothing is drawn, and what a capture shows is still right.
+TEST_F(DemoFixture, AFrameLikeTheLastIsNotDrawnAgain) {
+  Scratch scratch;
+  SdlBackend backend(hiddenWindow());
+  ASSERT_TRUE(backend.ok());
+  for (int i = 0; i < 4; ++i) backend.render(engine);
+  const long settled = backend.framesDrawn();
+  EXPECT_GE(settled, 1);
+  EXPECT_LE(settled, 2) << "the first frame, and one more while turned tiles settle into their cache";
+  for (int i = 0; i < 5; ++i) backend.render(engine);
+  EXPECT_EQ(backend.framesDrawn(), settled);
+  tile->setLocalEulerAngles(tile->localEulerAngles() + vec3(0, 60, 0));
+  auto moved = drawAndCapture(backend, engine, scratch / "moved.png", 4);
+  EXPECT_GT(backend.framesDrawn(), settled);
+
+  SdlBackend fresh(hiddenWindow());
+  auto reference = drawAndCapture(fresh, engine, scratch / "reference.png", 4);
+  ASSERT_TRUE(moved && reference);
+  int differ = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) differ += moved->at(x, y).distance(reference->at(x, y)) != 0;
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(SdlRender, ADimmerBlendsAsItsTextureWould) {
+  Scratch scratch;
+  Engine engine;
+  engine.createObject("camera")->addComponent<Camera>()->background = Color::rgb(200, 100, 50);
+  GameObject* canvas = engine.createObject("ui");
+  canvas->addComponent<Canvas>();
+  auto* dim = canvas->createChild("dim")->addComponent<Image>();
+  dim->sprite = "dim";
+  dim->size = kScreenSize;
+  dim->color = Color{1, 1, 1, 0.55f};
+  engine.runFrames(1);
+  SdlBackend backend(hiddenWindow());
+  auto shot = drawAndCapture(backend, engine, scratch / "dim.png");
+  ASSERT_TRUE(shot);
+  // Alpha 0.55 is 140 of 255: each channel keeps 115/255 of what lies below.
+  const Rgba want{200 * 115 / 255, 100 * 115 / 255, 50 * 115 / 255, 255};
+  for (vec2 p : {vec2(0, 0), vec2(270, 480), vec2(539, 959)}) EXPECT_EQ(shot->at(p).distance(want), 0) << shot->at(p);
+}
+
+}  // namespace
+}  // namespace rillmark::test

@@ -1,0 +1,163 @@
+// Sprite rasters: sizes read without rasterising, the disk cache, pictures in motion.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frame_check.h"
+#include "platform/sdl/sdl_sprites.h"
+
+namespace rillmark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(SvgSize, MatchesTheLoadersOwnSizeForEveryShippedSprite) {
+  int checked = 0;
+  for (const auto& f : fs::directory_iterator(fs::path(RILLMARK_CONTENT_DIR) / "sprites")) {
+    if (f.path().extension() != ".svg") continue;
+    const std::string text = slurp(f.path());
+    auto size = sdl::svgNativeSize(text);
+    ASSERT_TRUE(size) << f.path();
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    SDL_Surface* s = IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    ASSERT_TRUE(s) << f.path();
+    EXPECT_EQ(size->first, s->w) << f.path();
+    EXPECT_EQ(size->second, s->h) << f.path();
+    SDL_FreeSurface(s);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(SvgSize, ReadsUnitsAndViewBoxesAndRefusesWhatItCannotTell) {
+  struct Case {
+    const char* svg;
+    std::optional<std::pair<int, int>> size;
+  };
+  const Case cases[] = {
+      {R"(<svg xmlns="x" width="100" height="50">)", std::pair{100, 50}},
+      {R"(<?xml?><svg width='64px' height = "32px" viewBox="0 0 8 8">)", std::pair{64, 32}},
+      {R"(<svg viewBox="0,0,30,20">)", std::pair{30, 20}},
+      {R"(<svg stroke-width="3" viewBox="0 0 30 20">)", std::pair{30, 20}},
+      {R"(<svg width="50%" height="20">)", std::nullopt},
+      {R"(<svg width="2in" height="1in">)", std::nullopt},
+      {R"(<svg>)", std::nullopt},
+      {"no svg here", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sdl::svgNativeSize(c.svg), c.size) << c.svg;
+}
+
+class SpriteFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_TRUE(renderer_);
+    fs::create_directories(scratch_.path() / "sprites");
+    writeSvg("#00ff00");
+  }
+  void TearDown() override {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  void writeSvg(const char* fill) {
+    std::ofstream(scratch_.path() / "sprites" / "pic.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+        << R"(<rect width="40" height="20" fill=")" << fill << R"("/><circle cx="10" cy="10" r="6"/></svg>)";
+  }
+  std::unique_ptr<sdl::SpriteCache> cache() {
+    return std::make_unique<sdl::SpriteCache>(renderer_, scratch_ / "sprites", scratch_ / "rasters", nullptr);
+  }
+  std::vector<Uint32> pixels(SDL_Texture* t) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    std::vector<Uint32> out(size_t(w * h));
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, t, nullptr, nullptr);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return out;
+  }
+
+  Scratch scratch_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+TEST_F(SpriteFixture, ALaterStartReadsItsRastersFromDiskUntilThePictureChanges) {
+  std::vector<Uint32> first;
+  {
+    auto a = cache();
+    SDL_Texture* t = a->get("pic", {80, 40});
+    ASSERT_TRUE(t);
+    EXPECT_EQ(a->get("pic", {80, 40}), t);
+    EXPECT_EQ(a->rasterisations(), 1) << "learning the size must not rasterise";
+    first = pixels(t);
+  }
+  {
+    auto b = cache();
+    SDL_Texture* t = b->get("pic", {80, 40});
+    ASSERT_TRUE(t);
+    EXPECT_EQ(b->rasterisations(), 0);
+    EXPECT_EQ(pixels(t), first);
+    b->get("pic", {60, 30});  // a new size is new work
+    EXPECT_EQ(b->rasterisations(), 1);
+  }
+  writeSvg("#ff0000");
+  auto c = cache();
+  SDL_Texture* t = c->get("pic", {80, 40});
+  EXPECT_EQ(c->rasterisations(), 1) << "changed art must not come from the old raster";
+  EXPECT_NE(pixels(t), first);
+}
+
+TEST_F(SpriteFixture, ADamagedRasterFileIsRasterisedAgain) {
+  cache()->get("pic", {80, 40});
+  for (const auto& f : fs::directory_iterator(scratch_.path() / "rasters")) fs::resize_file(f.path(), 100);
+  auto b = cache();
+  EXPECT_TRUE(b->get("pic", {80, 40}));
+  EXPECT_EQ(b->rasterisations(), 1);
+}
+
+TEST_F(SpriteFixture, AGrowingPictureIsDrawnFromMadeSizesUntilItRests) {
+  auto a = cache();
+  SDL_Texture* small = a->get("pic", {8, 4});  // first seen: made at its size
+  SDL_Texture* resting = nullptr;
+  for (int w = 10; w < 80; w += 3) {
+    SDL_Texture* t = a->get("pic", {float(w), float(w) / 2}, true, {80, 40});
+    if (!resting && t != small) resting = t;
+    a->endFrame();
+  }
+  EXPECT_EQ(a->rasterisations(), 2) << "its first size and the size it comes to rest at";
+  ASSERT_TRUE(resting);
+  EXPECT_EQ(a->get("pic", {80, 40}), resting);
+  EXPECT_EQ(a->get("pic", {50, 25}, true), resting) << "the nearest made size";
+  EXPECT_EQ(a->rasterisations(), 2);
+  EXPECT_NE(a->get("pic", {50, 25}), resting) << "at rest, its own size";
+  EXPECT_EQ(a->rasterisations(), 3);
+}
+
+TEST_F(SpriteFixture, OneColourPicturesAreKnownAsSuch) {
+  std::ofstream(scratch_.path() / "sprites" / "flat.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#102030"/></svg>)";
+  auto a = cache();
+  SDL_Color c{};
+  ASSERT_TRUE(a->solid(a->get("flat", {540, 960}), c));
+  EXPECT_EQ(std::tuple(c.r, c.g, c.b, c.a), std::tuple(0x10, 0x20, 0x30, 0xff));
+  EXPECT_FALSE(a->solid(a->get("pic", {40, 20}), c));
+}
+
+}  // namespace
+}  // namespace rillmark::test

@@ -21,11 +21,18 @@ target_compile_definitions(rillmark_app PRIVATE
   RILLMARK_INSTALL_CONTENT_DIR="${RILLMARK_FULL_CONTENT_DIR}"
   RILLMARK_BUILD_DIR="${PROJECT_BINARY_DIR}")
 
-install(TARGETS rillmark rillmark-levels rillmark-level-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games (scripts/package.sh sets "games"); the
+# tools stay in the bin folder either way.
+set(RILLMARK_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Folder under the prefix for the game program")
+install(TARGETS rillmark RUNTIME DESTINATION ${RILLMARK_INSTALL_GAMEDIR})
+install(TARGETS rillmark-levels rillmark-level-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${RILLMARK_CONTENT_SUBDIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The full path: Debian's /usr/games is not on every PATH (root's, for one).
+cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_GAMEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE game_dir)
+set(RILLMARK_FULL_GAME_PATH ${game_dir}/rillmark)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.desktop.in ${gen}/${RILLMARK_APP_ID}.desktop @ONLY)
+install(FILES ${gen}/${RILLMARK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.metainfo.xml.in
   ${gen}/${RILLMARK_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${gen}/${RILLMARK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -92,7 +99,8 @@ The package also holds the level designer's tools: rillmark-levels validates,
 solves and renders levels, and rillmark-level-service serves a folder of
 levels to the game.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs where the build expects to live (scripts/package.sh: /usr).
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

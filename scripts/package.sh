@@ -6,10 +6,13 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh package
 out=$(realpath -m "${1:-out}")
 build=build/package
-# Debian's hardening flags, as a Debian build would use.
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
+# Debian's hardening flags, all of them, as a Debian build would use.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DRILLMARK_INSTALL_GAMEDIR=games -DBUILD_TESTING=OFF \
+  "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out/cpack")

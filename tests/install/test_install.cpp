@@ -99,7 +99,9 @@ class Install : public ::testing::Test {
   }
   fs::path root() const { return scratch.path() / "root"; }
   fs::path prefix() const { return staged(root(), INSTALL_PREFIX); }
-  fs::path bin(const std::string& name) const { return prefix() / INSTALL_BINDIR / name; }
+  fs::path bin(const std::string& name) const {
+    return prefix() / (name == "rillmark" ? INSTALL_GAMEDIR : INSTALL_BINDIR) / name;
+  }
   fs::path data() const { return prefix() / INSTALL_DATADIR; }
 
   Scratch scratch;
@@ -138,6 +140,11 @@ TEST_F(Install, LaysOutTheFilesADesktopExpectsAndTheyValidate) {
   const Result desktop = sh("desktop-file-validate " + quoted((data() / ("applications/" + id + ".desktop")).string()));
   EXPECT_EQ(desktop.code, 0) << desktop.out;
   EXPECT_EQ(desktop.out, "") << "warnings count too";
+  // The entry starts the program just installed, wherever the prefix put it.
+  const std::string entry = slurp(data() / ("applications/" + id + ".desktop"));
+  const std::string exec = (fs::path(INSTALL_PREFIX) / INSTALL_GAMEDIR / "rillmark").lexically_normal().string();
+  EXPECT_NE(entry.find("\nExec=" + exec + "\n"), std::string::npos) << entry;
+  EXPECT_TRUE(fs::is_regular_file(staged(root(), exec))) << exec;
   const Result meta =
       sh("appstreamcli validate --no-net --pedantic " + quoted((data() / ("metainfo/" + id + ".metainfo.xml")).string()));
   EXPECT_EQ(meta.code, 0) << meta.out;
@@ -211,14 +218,15 @@ TEST(DebianPackage, InstallsIntoAFreshRootAndRunsFromThere) {
     GTEST_SKIP() << "this machine does not let dpkg install into a folder:\n" << in.out;
   ASSERT_EQ(in.code, 0) << in.out;
 
-  const fs::path game = root / "usr/bin/rillmark";
+  const fs::path game = staged(root, INSTALL_PREFIX) / INSTALL_GAMEDIR / "rillmark";
   EXPECT_EQ(sh(quoted(game.string()) + " --version").out, "rillmark " PROJECT_VERSION "\n");
-  expectMenuLikeBuildTree(game.string(), root / "usr/share/rillmark", scratch);
+  const fs::path content = staged(root, INSTALL_PREFIX) / INSTALL_DATADIR / "rillmark";
+  expectMenuLikeBuildTree(game.string(), content, scratch);
 
   const Result removed = sh(dpkg + " -r rillmark");
   EXPECT_EQ(removed.code, 0) << removed.out;
   EXPECT_FALSE(fs::exists(game));
-  EXPECT_FALSE(fs::exists(root / "usr/share/rillmark"));
+  EXPECT_FALSE(fs::exists(content));
 }
 #endif
 

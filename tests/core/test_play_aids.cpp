@@ -256,6 +256,25 @@ TEST_F(Aids, AHintTakesTheShortWayToTheSolution) {
   }
 }
 
+TEST_F(Aids, AHintGoesToTheNearestOfSeveralSolutions) {
+  // A three-way tile joins the source above to the sprout below in two orientations,
+  // 0 and 3; from 1 the nearest is one back, though two forward is the fewest forward.
+  struct Case {
+    int start, turns;
+    bool back;
+  };
+  for (const Case c : {Case{1, 1, true}, Case{2, 1, false}, Case{4, 1, true}, Case{5, 1, false}}) {
+    Board b({{0, source(3)}, {5, pipe(ThreeLeft, c.start)}, {10, sprout(0)}});
+    const auto h = b.game().findHint();
+    ASSERT_TRUE(h) << c.start;
+    EXPECT_EQ(h->cell, 5);
+    EXPECT_EQ(h->turns, c.turns) << c.start;
+    EXPECT_EQ(h->back, c.back) << c.start;
+    follow(b, *h);
+    EXPECT_TRUE(GameScript::isComplete) << c.start;
+  }
+}
+
 // Source 0, bends at 5 and 6, sprout 1: four taps put 5 right, five (or one back) put 6 right.
 std::map<int, Cell> twoBends() {
   auto cells = pathLevel({0, 5, 6, 1});

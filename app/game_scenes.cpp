@@ -10,6 +10,9 @@
 #include "app/menu_scene.h"
 #include "app/play_scene.h"
 #include "app/section_scene.h"
+#include "core/sound_switches.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -37,6 +40,8 @@ void registerScenes(Engine& engine) {
   engine.scenes().add("LevelScene", 5, [](Engine& e) { withButtonKeys(e, buildLevelScene); });
   engine.scenes().add("GardenScene", 6, [](Engine& e) { withButtonKeys(e, buildGardenScene); });
 }
+
+void applyStoredSound(Engine& engine) { engine.audio().setListenerVolume(sound::masterOn() ? 1 : 0); }
 
 std::string firstScene() { return Prefs::getInt(Constant::INTRO_SCENE_PLAYED, 0) == 1 ? "MenuScene" : "IntroScene"; }
 

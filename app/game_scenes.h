@@ -10,6 +10,8 @@ class Engine;
 namespace rillmark::app {
 
 void registerScenes(Engine& engine);
+// The stored master sound switch, applied once at start whatever the first scene.
+void applyStoredSound(Engine& engine);
 // The scene a run starts in when none is asked for.
 std::string firstScene();
 // Where sprites, sounds and fonts are read from: $RILLMARK_CONTENT_DIR, else

@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
 #endif
     engine.audio().setDevice(backend->makeAudio());
     app::registerScenes(engine);
+    app::applyStoredSound(engine);
     const std::string scene = opts->scene.empty() ? app::firstScene() : opts->scene;
     if (!engine.scenes().has(scene)) {
       std::fprintf(stderr, "rillmark: no scene named '%s'\n", scene.c_str());

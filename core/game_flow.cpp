@@ -3,6 +3,7 @@
 
 #include "core/level_check.h"
 #include "core/game_script.h"
+#include "core/sound_switches.h"
 #include "core/generated_play.h"
 #include "core/level_selection.h"
 #include "core/reward.h"
@@ -36,7 +37,7 @@ AudioSource* source(GameObject* o, size_t i) {
   return i < all.size() ? all[i] : nullptr;
 }
 
-bool effectsAllowed() { return Prefs::getInt("MusicState", 0) == 1; }
+bool effectsAllowed() { return sound::effectsOn(); }
 
 // "Daily_Start_5", "Endless_Complete_3": the mode and the difficulty.
 std::string generatedEvent(const char* what) {

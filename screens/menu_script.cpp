@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/scenes.h"
+#include "core/sound_switches.h"
 #include "screens/level_script.h"
 #include "screens/setting.h"
 
@@ -99,7 +100,7 @@ void MenuScript::checkSoundState() {
 }
 
 void MenuScript::playClickSound() {
-  if (Prefs::getInt("MusicState", 0) != 1) return;
+  if (!sound::effectsOn()) return;
   if (auto* s = gameObject()->getComponent<AudioSource>()) s->playOneShot(s->clip);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "core/sound_switches.h"
 #include "platform/prefs.h"
 
 namespace rillmark {
@@ -26,8 +27,7 @@ void MusicPlayer::onDestroy() {
 }
 
 void MusicPlayer::Play_core_music() {
-  // The music start reads an absent "SoundState" as off, unlike the settings panel.
-  if (Prefs::getInt("SoundState", 0) == 1 && bg_music && !bg_music->isPlaying()) bg_music->play();
+  if (sound::masterOn() && bg_music && !bg_music->isPlaying()) bg_music->play();
 }
 
 }  // namespace rillmark

@@ -3,6 +3,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "core/soil.h"
+#include "core/sound_switches.h"
 #include "platform/prefs.h"
 #include "screens/music_player.h"
 
@@ -41,17 +42,17 @@ void Setting::check_states() {
 }
 
 void Setting::checkSoundState() {
-  isSoundOn = Prefs::getInt(SoundStateKey, 1) == 1;
+  isSoundOn = sound::masterOn();
   UpdateSoundState();
 }
 
 void Setting::checkMusicState() {
-  isMusicOn = Prefs::getInt(MusicStateKey, 1) == 1;
+  isMusicOn = sound::effectsOn();
   UpdateMusicState();
 }
 
 void Setting::checkVibrateState() {
-  isVibrateOn = Prefs::getInt(VibrateStateKey, 1) == 1;
+  isVibrateOn = sound::vibrationOn();
   UpdateVibrateState();
 }
 

@@ -46,8 +46,8 @@ TEST_F(PlayScreen, EachLevelOpensWithItsOwnTutorialOrNoticeOrNone) {
 }
 
 // Click, win and game over come from the controller's first three sources in
-// that order; click, water and stars wait for the effects switch ("MusicState"
-// stored as 1), the others always play.
+// that order; click, water and stars follow the effects switch ("MusicState",
+// on while absent), the others always play.
 TEST_F(PlayScreen, EverySoundPlaysItsClipFromItsSourceUnderItsSwitch) {
   struct Sound {
     const char* name;
@@ -86,7 +86,7 @@ TEST_F(PlayScreen, EverySoundPlaysItsClipFromItsSourceUnderItsSwitch) {
       const int before = plays(s.clip);
       s.make(*g());
       engine.runFrames(1);
-      const bool wanted = !s.gated || stored == 1;
+      const bool wanted = !s.gated || stored != 0;
       EXPECT_EQ(plays(s.clip), before + (wanted ? 1 : 0)) << s.name << " with MusicState " << stored;
       if (s.from && wanted) {
         AudioSource* src = s.from(*g());

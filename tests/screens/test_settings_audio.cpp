@@ -20,17 +20,31 @@ TEST_F(SettingsAudio, FirstRunMenuStoresEverySwitchOnAndStartsTheMusicOnce) {
   EXPECT_EQ(plays("click"), 1);
 }
 
-TEST_F(SettingsAudio, WithoutTheMenuTheMusicWaitsForThePanel) {
-  open("LevelScene");
-  EXPECT_EQ(plays("music"), 0);
+// A first run has its sound from the first scene on, menu or not; what the
+// player stored holds from the start of the next run.
+TEST_F(SettingsAudio, StoredSwitchesHoldFromTheFirstSceneOfARun) {
+  app::applyStoredSound(engine);
+  open("IntroScene");
+  EXPECT_EQ(engine.audio().listenerVolume(), 1);
+  EXPECT_EQ(plays("music"), 1);
   ASSERT_NE(MusicPlayer::Instance, nullptr);
   engine.scenes().load("MenuScene");
   step(0.1);
-  EXPECT_EQ(plays("music"), 1);
+  EXPECT_EQ(plays("music"), 1);  // the same music goes on
   // The menu's own player was the second one and removed itself.
   int players = 0;
   engine.root().visit([&](GameObject& o) { players += o.getComponent<MusicPlayer>() != nullptr; });
   EXPECT_EQ(players, 1);
+
+  // Stored off: silent from the start, and the music waits for the switch.
+  engine.destroy(MusicPlayer::Instance->gameObject());
+  engine.runFrames(1);
+  Prefs::setInt("SoundState", 0);
+  app::applyStoredSound(engine);
+  EXPECT_EQ(engine.audio().listenerVolume(), 0);
+  open("IntroScene");
+  step(0.1);
+  EXPECT_EQ(plays("music"), 1);
 }
 
 TEST_F(SettingsAudio, SoundSwitchMutesWithoutRestartingTheMusic) {

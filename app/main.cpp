@@ -15,6 +15,7 @@
 #include <emscripten.h>
 
 #include "app/scene_state.h"
+#include "platform/render.h"
 #include "platform/web/web_backend.h"
 #else
 #include "platform/sdl/sdl_backend.h"
@@ -36,6 +37,17 @@ Engine* webEngine = nullptr;
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_scene_state() {
   static std::string json;
   json = webEngine ? app::sceneStateJson(*webEngine) : "{}";
+  return json.c_str();
+}
+
+// Where the main camera is and where it looks, for tests of the orbit gestures.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_camera_state() {
+  static std::string json;
+  Camera* cam = webEngine ? Camera::main(*webEngine) : nullptr;
+  if (!cam) return "null";
+  const vec3 p = cam->gameObject()->position(), f = cam->gameObject()->forward();
+  json = "{\"position\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+         "], \"forward\": [" + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " + std::to_string(f.z) + "]}";
   return json.c_str();
 }
 #endif

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set up, build and run every test: the optimised build, then the sanitizer build,
-# then each fuzz target for about 10 seconds on its shipped corpus.
+# then each fuzz target for about 10 seconds on its shipped corpus, then the
+# browser build and its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,3 +16,7 @@ for preset in dev asan; do
 done
 echo "== fuzz targets"
 scripts/fuzz.sh 10
+echo "== web build"
+scripts/web.sh --build-only
+echo "== web tests"
+node --test tests/web/browser.test.mjs

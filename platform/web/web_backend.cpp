@@ -1,5 +1,7 @@
 #include "platform/web/web_backend.h"
 
+#include <emscripten.h>
+
 #include <map>
 
 #include "platform/android.h"
@@ -113,6 +115,10 @@ class WebAudioDevice : public AudioDevice {
 
 }  // namespace
 
+// A page that is hidden or left may never come back: what the desktop saves at
+// exit is saved then (the store's change goes to IndexedDB at once).
+extern "C" EMSCRIPTEN_KEEPALIVE void rm_save_prefs() { Prefs::save(); }
+
 WebBackend::WebBackend(std::string contentDir) : contentDir_(std::move(contentDir)) {
   ok_ = rm_gl_init() != 0;
   if (!ok_) log::write("no WebGL 2 in this browser: nothing can be drawn");
@@ -128,6 +134,7 @@ WebBackend::~WebBackend() {
 }
 
 bool WebBackend::pumpEvents(Input& in) {
+  frameStart_ = rm_now();
   in.setScreenSize(kScreenSize);
   Event events[64];
   int n = 0;
@@ -158,6 +165,14 @@ void WebBackend::render(Engine& engine) {
   rm_frame_size(&w, &h);
   scene_->draw(engine, float(w) / kScreenSize.x);
   rendered_ = true;
+  // A page is often closed without warning, and the store is otherwise saved
+  // only where the game asks (and at exit, which a page does not have): what is
+  // left unsaved goes to the store within a second.
+  if (Prefs::hasUnsavedChanges() && frameStart_ - lastSave_ >= 1.0) {
+    lastSave_ = frameStart_;
+    Prefs::save();
+  }
+  rm_frame_done((rm_now() - frameStart_) * 1000);
 }
 
 bool WebBackend::capture(const std::string& pngPath) {

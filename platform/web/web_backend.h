@@ -35,6 +35,8 @@ class WebBackend : public Backend {
   std::string contentDir_;
   bool ok_ = false;
   bool rendered_ = false;
+  double frameStart_ = 0;
+  double lastSave_ = 0;
   std::unique_ptr<web::SceneRenderer> scene_;
 };
 

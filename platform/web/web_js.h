@@ -4,6 +4,8 @@ extern "C" {
 int rm_gl_init();
 void rm_frame_size(int* w, int* h);
 void rm_frame_begin(float r, float g, float b);
+// The time a frame took from its events to the end of drawing, for the page's figures.
+void rm_frame_done(double ms);
 int rm_sprite_native(const char* name, int* w, int* h);
 int rm_sprite_texture(const char* name, int w, int h);
 int rm_text_texture(const char* text, int px, unsigned color, unsigned outline, int bold, int wrap, int align,

@@ -153,6 +153,15 @@ mergeInto(LibraryManager.library, {
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
   },
 
+  // The last 600 frames' times, and when the first frame was drawn.
+  rm_frame_done: function (ms) {
+    var rm = Module.rm;
+    var t = rm.frameTimes = rm.frameTimes || [];
+    t.push(ms);
+    if (t.length > 600) t.shift();
+    if (!rm.firstFrameAt) rm.firstFrameAt = performance.now();
+  },
+
   // A sprite's size as loaded; 0 when there is no such picture.
   rm_sprite_native__deps: ['$RM'],
   rm_sprite_native: function (name, outW, outH) {

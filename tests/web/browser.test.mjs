@@ -1,0 +1,213 @@
+// The web build in headless Chromium: what a phone player does, step by step,
+// with the pictures compared against the desktop build's.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  paths, tempDir, startService, launchBrowser, openGame, waitFor, waitScene, state, sleep, tap, readFile,
+  screenshot, desktopShot, compare, pngSize, removeTempDirs,
+} from './lib.mjs';
+
+// Screen points (logical pixels) of the controls the flows use.
+const INTRO_SKIP = [456, 904];
+const LEVELS_BACK = [48, 50];
+const SECTIONS_HOME = [74, 884];
+const MENU_PLAY = [270, 786];
+const SHARE = [470, 904];
+// Text is antialiased differently by the browser; everything else should match.
+const MAX_OVER = 0.08;
+const MAX_MEAN = 12;
+
+let browser, site, published;
+const levels = tempDir('levels');
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(paths.site, 'rillmark.wasm')), `no web build in ${paths.site}`);
+  site = await startService(tempDir('empty'), paths.site);
+  published = await startService(levels);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  site?.stop();
+  published?.stop();
+  removeTempDirs();
+});
+
+test('fixed frames of every screen look as on the desktop', async () => {
+  const rows = [
+    ['IntroScene', 60], ['MenuScene', 90], ['LevelScene', 90], ['SectionScene', 90], ['PlayScene', 90], ['GardenScene', 90],
+  ];
+  for (const [scene, frames] of rows) {
+    // Each from a first start, as the desktop's fresh data folder.
+    const ctx = await browser.createBrowserContext();
+    const page = await openGame(ctx, `${site.url}?nosw&scene=${scene}&frames=${frames}&screenshot=/shot.png`, { touch: false });
+    await waitFor(page, () => { try { Module.FS.stat('/shot.png'); return true; } catch (e) { return false; } });
+    const web = path.join(paths.shots, `${scene}-web.png`);
+    fs.mkdirSync(paths.shots, { recursive: true });
+    fs.writeFileSync(web, await readFile(page, '/shot.png'));
+    const desk = desktopShot(scene, { scene, frames });
+    const d = await compare(page, web, desk);
+    console.log(`# ${scene}: mean difference ${d.mean.toFixed(2)}, ${(d.over * 100).toFixed(2)}% of pixels differ by more than 48`);
+    assert.ok(d.over < MAX_OVER && d.mean < MAX_MEAN, `${scene} differs from the desktop: ${JSON.stringify(d)}`);
+    assert.deepEqual(page.errors, []);
+    await ctx.close();
+  }
+});
+
+// One player's browser: first visit, a level from the menu, a reload, sharing.
+const player = {};
+
+test('a first visit skips the intro and the menu plays level 1 to the completion panel with taps', async () => {
+  player.ctx = await browser.createBrowserContext();
+  const page = player.page = await openGame(player.ctx, `${site.url}?nosw`);
+  assert.equal((await state(page)).scene, 'IntroScene');
+  await sleep(600);
+  await tap(page, ...INTRO_SKIP);
+  await waitScene(page, 'LevelScene');
+  await sleep(800);
+  await tap(page, ...LEVELS_BACK);
+  await waitScene(page, 'SectionScene');
+  await sleep(800);
+  await tap(page, ...SECTIONS_HOME);
+  await waitScene(page, 'MenuScene');
+  await sleep(800);
+  const menu = await screenshot(page, 'flow-menu');
+  await tap(page, ...MENU_PLAY);
+  await waitScene(page, 'PlayScene');
+  await waitFor(page, () => Module.state().board && Module.state().board.cells.length > 0);
+  await sleep(800);
+  const s = await state(page);
+  assert.equal(s.level, 1);
+  assert.equal(s.complete, false);
+  // Level 1's fewest taps (the level tool's solution): cells 12 and 17, once each.
+  for (const id of [12, 17]) {
+    const cell = s.board.cells.find((c) => c.cell === id);
+    assert.ok(cell && cell.centre, `cell ${id} is not on the screen`);
+    await tap(page, cell.centre[0], cell.centre[1]);
+    await sleep(1200);
+  }
+  await waitFor(page, () => Module.state().complete === true);
+  // The completion panel opens over the first-play hint.
+  await waitFor(page, () => { const p = Module.state().panel; return p !== null && p !== 'tutorial_panel'; }, 10000);
+  await sleep(1500);
+  const done = await screenshot(page, 'flow-complete');
+  const cellTaps = [12, 17].map((id) => s.board.cells.find((c) => c.cell === id).centre);
+  assert.equal((await state(page)).complete, true);
+  // Claim the reward, which stores the coins.
+  await tap(page, 270, 682);
+  await waitFor(page, () => Module.state().coins > 0, 10000);
+
+  const deskMenu = desktopShot('flow-menu', { scene: 'MenuScene', frames: 60 });
+  const d = await compare(page, menu, deskMenu);
+  console.log(`# menu reached by taps: mean difference ${d.mean.toFixed(2)}, ${(d.over * 100).toFixed(2)}% over 48`);
+  assert.ok(d.over < MAX_OVER, JSON.stringify(d));
+  // The same taps on the desktop. The multiplier's needle swings on both, so
+  // the panel is allowed a little more.
+  const deskDone = desktopShot('flow-complete', {
+    scene: 'PlayScene',
+    script: 'wait 1.3\n' + cellTaps.map(([x, y]) => `click ${x} ${y}\nwait 1.2`).join('\n') + '\nwait 3.5',
+  });
+  const c = await compare(page, done, deskDone);
+  console.log(`# completion panel: mean difference ${c.mean.toFixed(2)}, ${(c.over * 100).toFixed(2)}% over 48`);
+  assert.ok(c.over < 2 * MAX_OVER, JSON.stringify(c));
+});
+
+test('a reload keeps the progress: the menu opens and level 1 stays solved', async () => {
+  const page = player.page;
+  // Whatever the game left unsaved reaches the store within a second.
+  await sleep(1500);
+  await page.evaluate(() => Module.whenSaved());
+  await page.reload();
+  await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '', 60000);
+  assert.equal((await state(page)).scene, 'MenuScene', 'the intro was not remembered');
+  const prefs = JSON.parse((await readFile(page, '/data/prefs.json')).toString());
+  assert.equal(prefs.level1_1?.i, 1, JSON.stringify(prefs));
+  assert.equal(prefs.intro?.i, 1);
+  assert.ok(prefs.coins?.i > 0, 'the reward was not kept: ' + JSON.stringify(prefs));
+});
+
+test('sharing the screen offers the picture as a download where the browser cannot share files', async () => {
+  const page = player.page;
+  const downloads = tempDir('downloads');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+    { behavior: 'allow', downloadPath: downloads, eventsEnabled: true, browserContextId: player.ctx.id });
+  await page.goto(`${site.url}?nosw&scene=PlayScene`);
+  await waitScene(page, 'PlayScene', 60000);
+  await sleep(1000);
+  assert.equal(await page.evaluate(() => !!(navigator.canShare && navigator.canShare({ files: [new File([''], 'a.png', { type: 'image/png' })] }))), false,
+    'this browser can share files: the fallback is not what runs');
+  await screenshot(page, 'share-before');
+  await tap(page, ...SHARE);
+  await waitFor(page, () => Module.rm.lastShare, 10000);
+  assert.equal((await page.evaluate(() => Module.rm.lastShare)).via, 'download');
+  let file;
+  for (let i = 0; i < 100 && !file; ++i) {
+    file = fs.readdirSync(downloads).find((f) => f.endsWith('.png'));
+    if (!file) await sleep(100);
+  }
+  assert.ok(file, 'no picture was downloaded');
+  assert.deepEqual(pngSize(fs.readFileSync(path.join(downloads, file))), { width: 540, height: 960 });
+  await player.ctx.close();
+});
+
+test('a touch drag in the garden orbits the camera, the wheel zooms it', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx, `${site.url}?nosw&scene=GardenScene`);
+  await sleep(1500);
+  const before = await page.evaluate(() => Module.camera());
+  // One finger across the lake, away from the buttons.
+  await page.touchscreen.touchStart(150, 560);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(150 + i * 25, 560);
+    await sleep(16);
+  }
+  await page.touchscreen.touchEnd();
+  await sleep(1200);
+  const orbited = await page.evaluate(() => Module.camera());
+  const turn = Math.acos(Math.min(1, before.forward[0] * orbited.forward[0] + before.forward[1] * orbited.forward[1] +
+    before.forward[2] * orbited.forward[2])) * 180 / Math.PI;
+  assert.ok(turn > 5, `the camera turned only ${turn.toFixed(2)} degrees`);
+
+  // The garden takes mouse input (its orbit camera is set so): the wheel zooms.
+  const dist = (c) => Math.hypot(...c.position);
+  await page.mouse.move(270, 600);
+  for (let i = 0; i < 5; ++i) {
+    await page.mouse.wheel({ deltaY: -100 });
+    await sleep(50);
+  }
+  await sleep(1200);
+  const zoomed = await page.evaluate(() => Module.camera());
+  assert.ok(dist(zoomed) < dist(orbited) - 1, `camera distance ${dist(orbited).toFixed(1)} -> ${dist(zoomed).toFixed(1)}`);
+  await screenshot(page, 'garden-after-gestures');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a level published on another level service downloads through CORS and plays at the next start', async () => {
+  // A one-tap level 1: the fountain at 17 faces the sprout at 12, which needs one turn.
+  const cells = [];
+  for (let i = 0; i < 35; ++i) {
+    const on = i === 17 || i === 12;
+    cells.push({ soilID: on ? 1 : 0, rotation: i === 12 ? 2 : 0, isEnd: i === 12, hasWater: i === 17, hasPurifier: false,
+      hasPolution: false, purifierID: 0, polutionID: 0 });
+  }
+  const text = JSON.stringify({ soilList: cells });
+  fs.writeFileSync(path.join(levels, 'lv1_1.txt'), text);
+  const ctx = await browser.createBrowserContext();
+  const service = encodeURIComponent(published.url);
+  const page = await openGame(ctx, `${site.url}?nosw&scene=LevelScene&service=${service}`);
+  assert.notEqual(new URL(site.url).port, new URL(published.url).port, 'the page and the service share an origin');
+  await waitFor(page, () => { try { Module.FS.stat('/data/lv1_1.txt'); return true; } catch (e) { return false; } }, 20000);
+  assert.equal((await readFile(page, '/data/lv1_1.txt')).toString(), text);
+  await page.evaluate(() => Module.whenSaved());
+  await page.goto(`${site.url}?nosw&scene=PlayScene&service=${service}`);
+  await waitFor(page, () => window.Module && Module.calledRun && Module.state().board, 60000);
+  await sleep(500);
+  const visible = (await state(page)).board.cells.filter((c) => c.centre).length;
+  assert.equal(visible, 2, 'the published level is not the one played');
+  await ctx.close();
+});

@@ -12,28 +12,13 @@
 #include "presentation/coins.h"
 #include "presentation/environment.h"
 #include "screens/level_script.h"
+#include "tests/screen_box.h"
 
 namespace rillmark::test {
 namespace {
 
-struct Box {
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-  return os << "[" << b.x0 << ".." << b.x1 << " x " << b.y0 << ".." << b.y1 << "]";
-}
-
-Box uiBox(const GameObject* o) {
-  vec2 size{0, 0};
-  if (auto* img = o->getComponent<Image>()) size = img->size;
-  if (auto* l = o->getComponent<Label>()) size = l->size;
-  Box b;
-  for (vec2 c : uiCorners(*o, size, {0.5f, 0.5f}, kScreenSize)) {
-    b.x0 = std::min(b.x0, c.x), b.x1 = std::max(b.x1, c.x);
-    b.y0 = std::min(b.y0, c.y), b.y1 = std::max(b.y1, c.y);
-  }
-  return b;
-}
+using testing::Box;
+using testing::uiBox;
 
 // A label's text as the renderer sets it on a 540 x 960 window, centred on
 // the label: wrapped at the label's width (the picture is then that wide), or

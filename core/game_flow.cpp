@@ -223,6 +223,7 @@ void GameScript::toHome() { engine().scenes().load("MenuScene"); }
 // from where it stopped.
 void GameScript::pauseGame() {
   setActive(dialgoPause, true);
+  if (pausedSince_ < 0) pausedSince_ = engine().time();
   if (!countdownRunning_ || countdownPaused_) return;
   cancelInvoke("decreaseTime");
   countdownPaused_ = true;
@@ -231,6 +232,8 @@ void GameScript::pauseGame() {
 
 void GameScript::resumeGame() {
   setActive(dialgoPause, false);
+  if (pausedSince_ >= 0) pausedTotal_ += engine().time() - pausedSince_;
+  pausedSince_ = -1;
   if (!countdownPaused_) return;
   countdownPaused_ = false;
   startCountdown(float(tickLeft_));

@@ -210,6 +210,10 @@ class GameScript : public Behaviour<GameScript> {
 
  private:
   double startTime_ = 0;
+  // Time spent on the pause panel is not play: the record clock leaves it out.
+  double pausedSince_ = -1;
+  double pausedTotal_ = 0;
+  double playedSeconds() const;
   void sweep();
   void beginEvaluation();
   const std::vector<Bounds>& openingBounds(int i);

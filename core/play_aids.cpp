@@ -157,9 +157,14 @@ std::optional<aids::Hint> GameScript::findHint() const {
   return pinnedOnly;
 }
 
+double GameScript::playedSeconds() const {
+  const double now = engine().time();
+  return now - startTime_ - pausedTotal_ - (pausedSince_ >= 0 ? now - pausedSince_ : 0);
+}
+
 void GameScript::saveRecords() {
   const int section = LevelSelection::sectionID;
-  playSeconds = engine().time() - startTime_;
+  playSeconds = playedSeconds();
   Records r;
   r.taps = tapsMade;
   r.tenths = int(playSeconds * 10 + 0.5);

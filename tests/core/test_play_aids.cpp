@@ -224,6 +224,19 @@ TEST_F(Aids, RecordsKeepTheFewestTapsAndTheFastestTime) {
   }
 }
 
+TEST_F(Aids, TheRecordClockStopsWhilePaused) {
+  auto b = level(5);
+  b->harness.run(2);
+  b->game().pauseGame();
+  b->harness.run(30);
+  b->game().resumeGame();
+  b->harness.tap(5);
+  ASSERT_TRUE(GameScript::isComplete);
+  // Two seconds before the pause and the one-second turn; the half minute paused is left out.
+  EXPECT_GE(b->game().records.tenths, 28);
+  EXPECT_LE(b->game().records.tenths, 40);
+}
+
 // Turns a tile as a hint says.
 void follow(Board& b, const aids::Hint& h) {
   for (int k = 0; k < h.turns; ++k) {

@@ -9,7 +9,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build/dev"
-binary="$build/rillmark"
+binary="$build/app/rillmark"
+[ -x "$binary" ] || binary="$build/rillmark"
 shots=""
 work=""
 while (($#)); do

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_raster_file.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace rillmark {
@@ -127,8 +128,22 @@ void SdlBackend::setWindowIcon() {
   const int size = 128;
   const std::string file = options_.contentDir + "/sprites/" + options_.icon + ".svg";
   SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-  SDL_Surface* icon = in ? IMG_LoadSizedSVG_RW(in, size, size) : nullptr;
-  if (in) SDL_RWclose(in);
+  std::string svg;
+  if (in) {
+    svg.resize(size_t(std::max<Sint64>(0, SDL_RWsize(in))));
+    svg.resize(SDL_RWread(in, svg.data(), 1, svg.size()));
+    SDL_RWclose(in);
+  }
+  // Rasterised once, then read from the data folder at later starts.
+  const std::string key = "icon|" + std::to_string(sdl::contentHash(svg)) + "|" + std::to_string(size);
+  const std::string kept = options_.rasterDir.empty() ? "" : sdl::rasterFileName(options_.rasterDir, "icon", key);
+  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key);
+  if (!icon && !svg.empty()) {
+    SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    icon = mem ? IMG_LoadSizedSVG_RW(mem, size, size) : nullptr;
+    if (mem) SDL_RWclose(mem);
+    if (icon && !kept.empty()) sdl::writeRasterFile(kept, key, icon);
+  }
   if (!icon) {
     log::write("no window icon: cannot read " + file);
     return;

@@ -55,7 +55,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentD
     : renderer_(renderer),
       painter_(renderer),
       sprites_(renderer, contentDir + "/sprites", rasterDir, [this](SDL_Texture* t) { painter_.forget(t); }),
-      texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }) {}
+      texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }, rasterDir) {}
 
 bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
   scale_ = pixelScale;

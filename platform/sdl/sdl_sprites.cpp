@@ -6,12 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "platform/log.h"
+#include "platform/sdl/sdl_raster_file.h"
 
 namespace rillmark::sdl {
 namespace {
@@ -49,12 +48,6 @@ SDL_Surface* resized(SDL_Surface* s, int w, int h) {
   return out;
 }
 
-unsigned long long fnv1a(const std::vector<char>& bytes) {
-  unsigned long long h = 1469598103934665603ull;
-  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h;
-}
-
 // A number with no unit or "px", as the SVG loader reads it at 96 dpi.
 std::optional<float> pixelLength(std::string_view v) {
   while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
@@ -80,43 +73,6 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
     return tag.substr(i + 1, close - i - 1);
   }
   return std::nullopt;
-}
-
-// Raw ARGB rows behind a small header; a torn or foreign file is simply not used.
-constexpr char kRasterMagic[4] = {'R', 'M', 'P', 'X'};
-
-SDL_Surface* readRaster(const std::string& path, int w, int h) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
-  char magic[4];
-  Uint32 size[2];
-  SDL_Surface* s = nullptr;
-  if (std::fread(magic, 1, 4, f) == 4 && std::equal(magic, magic + 4, kRasterMagic) &&
-      std::fread(size, sizeof size, 1, f) == 1 && int(size[0]) == w && int(size[1]) == h) {
-    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = s != nullptr;
-    for (int y = 0; ok && y < h; ++y)
-      ok = std::fread(static_cast<char*>(s->pixels) + y * s->pitch, size_t(w) * 4, 1, f) == 1;
-    if (!ok || std::fgetc(f) != EOF) {
-      SDL_FreeSurface(s);
-      s = nullptr;
-    }
-  }
-  std::fclose(f);
-  return s;
-}
-
-void writeRaster(const std::string& path, SDL_Surface* s) {
-  // Written beside, then renamed: a reader never sees half a file.
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return;
-  const Uint32 size[2] = {Uint32(s->w), Uint32(s->h)};
-  bool ok = std::fwrite(kRasterMagic, 1, 4, f) == 4 && std::fwrite(size, sizeof size, 1, f) == 1;
-  for (int y = 0; ok && y < s->h; ++y)
-    ok = std::fwrite(static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4, 1, f) == 1;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
 }
 
 std::optional<SDL_Color> solidColour(SDL_Surface* s) {
@@ -192,7 +148,7 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
   Entry e;
   const std::string base = dir_ + "/" + name;
   if (readFile(base + ".svg", e.svg)) {
-    e.hash = fnv1a(e.svg);
+    e.hash = contentHash(std::string_view(e.svg.data(), e.svg.size()));
     if (auto size = svgNativeSize(std::string_view(e.svg.data(), e.svg.size()))) {
       e.native = {float(size->first), float(size->second)};
       return e;
@@ -220,14 +176,11 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
 }
 
 SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, int h) {
-  std::string file;
+  std::string file, key;
   if (!rasterDir_.empty()) {
-    std::string safe = name;
-    std::replace(safe.begin(), safe.end(), '/', '_');
-    char key[32];
-    std::snprintf(key, sizeof key, "%016llx", e.hash);
-    file = rasterDir_ + "/" + safe + "-" + key + "-" + std::to_string(w) + "x" + std::to_string(h) + ".argb";
-    if (SDL_Surface* kept = readRaster(file, w, h)) return kept;
+    key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    file = rasterFileName(rasterDir_, name + "-" + std::to_string(w) + "x" + std::to_string(h), key);
+    if (SDL_Surface* kept = readRasterFile(file, key)) return kept;
   }
   // Rasterised just large enough on both axes, then fitted to the exact size.
   const float zoom = std::max(float(w) / e.native.x, float(h) / e.native.y);
@@ -238,11 +191,7 @@ SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, i
     exact = resized(s, w, h);
     SDL_FreeSurface(s);
   }
-  if (exact && !file.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(rasterDir_, ec);
-    writeRaster(file, exact);
-  }
+  if (exact && !file.empty()) writeRasterFile(file, key, exact);
   return exact;
 }
 

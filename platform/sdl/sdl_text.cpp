@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sdl/sdl_raster_file.h"
 
 namespace rillmark::sdl {
 namespace {
@@ -32,8 +33,9 @@ int wrappedAlign(TextAlign a) {
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy)
-    : renderer_(renderer), fontDir_(std::move(fontDir)), onDestroy_(std::move(onDestroy)) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy,
+                     std::string rasterDir)
+    : renderer_(renderer), fontDir_(std::move(fontDir)), onDestroy_(std::move(onDestroy)), rasterDir_(std::move(rasterDir)) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log::write(std::string("text disabled: TTF_Init failed: ") + TTF_GetError());
   // The game's own font first; DejaVu keeps labels readable if it is missing.
@@ -46,6 +48,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<
       std::error_code ec;
       if (std::filesystem::is_regular_file(f, ec)) {
         fontFiles_[bold] = f;
+        const auto time = std::filesystem::last_write_time(f, ec).time_since_epoch().count();
+        fontIdentities_[bold] = f + ":" + std::to_string(std::filesystem::file_size(f, ec)) + ":" + std::to_string(time);
         break;
       }
     }
@@ -83,13 +87,13 @@ TTF_Font* TextCache::font(bool bold, int pixelSize) {
   return f;
 }
 
-TextImage TextCache::make(const std::string& text, TTF_Font* f, int pixelSize, Color color,
-                          Color outline, int wrapWidth, TextAlign align) {
+SDL_Surface* TextCache::render(const std::string& text, TTF_Font* f, int pixelSize, Color color,
+                               Color outline, int wrapWidth, TextAlign align) {
   TTF_SetFontWrappedAlign(f, wrappedAlign(align));
   TTF_SetFontOutline(f, 0);
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), sdlColor(pack(color, false)),
                                                         Uint32(std::max(0, wrapWidth)));
-  if (!surface) return {};
+  if (!surface) return nullptr;
   if (outline.a > 0) {
     const int o = std::max(1, int(std::lround(pixelSize * 0.07f)));
     TTF_SetFontOutline(f, o);
@@ -105,6 +109,11 @@ TextImage TextCache::make(const std::string& text, TTF_Font* f, int pixelSize, C
       surface = back;
     }
   }
+  return surface;
+}
+
+TextImage TextCache::upload(SDL_Surface* surface) {
+  if (!surface) return {};
   TextImage img;
   img.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   img.width = surface->w;
@@ -125,10 +134,27 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
           wrapWidth, int(align)};
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    TTF_Font* f = font(bold, pixelSize);
-    if (!f) return nullptr;
-    it = entries_.emplace(std::move(key), Entry{make(text, f, pixelSize, color, outline, wrapWidth, align), 0})
-             .first;
+    std::string file, id;
+    SDL_Surface* kept = nullptr;
+    if (!rasterDir_.empty() && fontIdentities_.count(bold)) {
+      id = text + '\x1f' + std::to_string(pixelSize) + ':' + std::to_string(std::get<2>(key)) + ':' +
+           std::to_string(std::get<3>(key)) + ':' + std::to_string(wrapWidth) + ':' + std::to_string(int(align)) +
+           ':' + fontIdentities_[bold];
+      file = rasterFileName(rasterDir_, "text", id);
+      kept = readRasterFile(file, id);
+    }
+    TextImage image;
+    if (kept) {
+      image = upload(kept);
+    } else {
+      TTF_Font* f = font(bold, pixelSize);
+      if (!f) return nullptr;
+      SDL_Surface* surface = render(text, f, pixelSize, color, outline, wrapWidth, align);
+      ++renders_;
+      if (surface && !file.empty()) writeRasterFile(file, id, surface);
+      image = upload(surface);
+    }
+    it = entries_.emplace(std::move(key), Entry{image, 0}).first;
   }
   it->second.lastUsed = frame_;
   return it->second.image.texture ? &it->second.image : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Label text as textures: SDL2_ttf renders each (text, size, colours, width)
-// once; entries unused for a while are dropped, so changing texts do not pile up.
+// once, and a later run reads it from disk; entries unused for a while are
+// dropped, so changing texts do not pile up.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace rillmark::sdl {
@@ -23,7 +25,9 @@ struct TextImage {
 class TextCache {
  public:
   // `onDestroy` hears of every texture before it is destroyed.
-  TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy);
+  // `rasterDir`: where rendered texts are kept between runs (empty: nowhere).
+  TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy,
+            std::string rasterDir = {});
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -35,6 +39,8 @@ class TextCache {
                        bool bold, int wrapWidth, TextAlign align);
   // Drops textures not used in the last few frames.
   void endFrame();
+  // Texts rendered with the font by this cache (not read from disk).
+  int renders() const { return renders_; }
 
  private:
   using Key = std::tuple<std::string, int, uint32_t, uint32_t, bool, int, int>;
@@ -43,8 +49,10 @@ class TextCache {
     long long lastUsed = 0;
   };
   TTF_Font* font(bool bold, int pixelSize);
-  TextImage make(const std::string& text, TTF_Font* f, int pixelSize, Color color, Color outline,
-                 int wrapWidth, TextAlign align);
+  SDL_Surface* render(const std::string& text, TTF_Font* f, int pixelSize, Color color, Color outline,
+                      int wrapWidth, TextAlign align);
+  // The texture of a rendered text; frees the surface.
+  TextImage upload(SDL_Surface* surface);
 
   void destroy(SDL_Texture* t);
 
@@ -53,8 +61,11 @@ class TextCache {
   std::function<void(SDL_Texture*)> onDestroy_;
   std::map<std::pair<bool, int>, TTF_Font*> fonts_;
   std::map<bool, std::string> fontFiles_;
+  std::map<bool, std::string> fontIdentities_;  // file, size and time: a new font renders anew
+  std::string rasterDir_;
   std::map<Key, Entry> entries_;
   long long frame_ = 0;
+  int renders_ = 0;
   bool ttfReady_ = false;
   bool noFontLogged_ = false;
 };

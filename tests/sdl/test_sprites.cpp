@@ -6,6 +6,7 @@
 
 #include "frame_check.h"
 #include "platform/sdl/sdl_sprites.h"
+#include "platform/sdl/sdl_text.h"
 
 namespace rillmark::test {
 namespace {
@@ -157,6 +158,29 @@ TEST_F(SpriteFixture, OneColourPicturesAreKnownAsSuch) {
   ASSERT_TRUE(a->solid(a->get("flat", {540, 960}), c));
   EXPECT_EQ(std::tuple(c.r, c.g, c.b, c.a), std::tuple(0x10, 0x20, 0x30, 0xff));
   EXPECT_FALSE(a->solid(a->get("pic", {40, 20}), c));
+}
+
+}  // namespace
+}  // namespace rillmark::test
+
+namespace rillmark::test {
+namespace {
+
+TEST_F(SpriteFixture, ALaterStartReadsItsTextsFromDisk) {
+  const std::string fonts = std::string(RILLMARK_CONTENT_DIR) + "/fonts";
+  auto pixelsOf = [&](sdl::TextCache& c, const std::string& text) {
+    const sdl::TextImage* t = c.get(text, 30, Color{1, 1, 1, 1}, Color{0, 0, 0, 1}, true, 200, TextAlign::Center);
+    return t ? std::make_tuple(t->width, t->height, pixels(t->texture)) : std::make_tuple(0, 0, std::vector<Uint32>{});
+  };
+  sdl::TextCache first(renderer_, fonts, nullptr, scratch_ / "rasters");
+  const auto drawn = pixelsOf(first, "Level 12");
+  EXPECT_EQ(first.renders(), 1);
+  ASSERT_GT(std::get<0>(drawn), 0);
+  sdl::TextCache later(renderer_, fonts, nullptr, scratch_ / "rasters");
+  EXPECT_EQ(pixelsOf(later, "Level 12"), drawn);
+  EXPECT_EQ(later.renders(), 0);
+  pixelsOf(later, "Level 13");
+  EXPECT_EQ(later.renders(), 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Time to draw one frame of the demo scene with SDL's software renderer.
+// Time to make one frame of the demo scene with SDL's software renderer: one
+// like the last (gathered, compared, not drawn), one where a picture moves.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,6 +28,28 @@ void BM_RenderDemoScene(benchmark::State& state) {
   state.SetLabel(backend.rendererName());
 }
 BENCHMARK(BM_RenderDemoScene)->Unit(benchmark::kMillisecond);
+
+// The button nudged by a pixel and back: every frame differs, so every frame is drawn.
+void BM_RenderDemoSceneMoving(benchmark::State& state) {
+  Engine engine;
+  app::buildDemoScene(engine);
+  engine.runFrames(3);
+  GameObject* button = engine.findObject("Turn Button");
+  SdlBackend backend(bench::hiddenWindow());
+  if (!backend.ok() || !button) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  backend.render(engine);
+  const vec3 at = button->localPosition();
+  long n = 0;
+  for (auto _ : state) {
+    button->setLocalPosition(at + vec3(float(++n % 2), 0, 0));
+    backend.render(engine);
+  }
+  state.SetLabel(backend.rendererName());
+}
+BENCHMARK(BM_RenderDemoSceneMoving)->Unit(benchmark::kMillisecond);
 
 // A counter that changes every frame: one new text texture per frame.
 void BM_RenderDemoSceneNewTextEachFrame(benchmark::State& state) {

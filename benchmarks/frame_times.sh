@@ -34,6 +34,10 @@ report() {  # name file
     }'
 }
 
+# A game from before --frame-times can still take the screenshots.
+times=(--frame-times)
+"$binary" --help | grep -q -- --frame-times || times=()
+
 for run in cold warm; do
   # A second start keeps the rasters its first one made, and nothing else.
   if [ -d "$work/data" ]; then find "$work/data" -mindepth 1 -maxdepth 1 ! -name raster-cache -exec rm -rf {} +; fi
@@ -43,7 +47,7 @@ for run in cold warm; do
   # No vsync: the times are the work of each frame, not the wait for the display.
   SDL_RENDER_DRIVER=software SDL_RENDER_VSYNC=0 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE=/dev/null \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    "$binary" --data-dir "$work/data" --script "$work/session.txt" --frame-times "$work/$run.txt" \
+    "$binary" --data-dir "$work/data" --script "$work/session.txt" ${times[@]+"${times[@]}" "$work/$run.txt"} \
     > "$work/$run.log" 2>&1
-  report "$run" "$work/$run.txt"
+  if ((${#times[@]})); then report "$run" "$work/$run.txt"; fi
 done

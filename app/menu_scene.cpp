@@ -74,12 +74,17 @@ GameObject* buildSettingsPanel(GameObject* canvas, MenuScript* menu) {
   image(panelObj, "ribbon", "ribbon", {0, 230}, {400, 110});
   label(panelObj, "title", "Settings", {0, 238}, 36, {360, 60});
   auto* s = panelObj->addComponent<Setting>();
-  switchRow(panelObj, "sound", "icon-sound", "Sound", 110, s->sound_on, s->sound_of,
+  // Labelled for what each switch does: all sound, the effect sounds, the rumble.
+  switchRow(panelObj, "sound", "icon-sound", "All sound", 110, s->sound_on, s->sound_of,
             clicked(menu, [s] { s->ToggleSound(); }));
-  switchRow(panelObj, "music", "icon-music", "Music", 10, s->music_on, s->music_of,
+  switchRow(panelObj, "music", "icon-music", "Effect sounds", 10, s->music_on, s->music_of,
             clicked(menu, [s] { s->ToggleMusic(); }));
   switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -90, s->vibrate_on, s->vibrate_of,
             clicked(menu, [s] { s->ToggleVibrate(); }));
+  GameObject* vibrateRow = panelObj->find("vibrate");
+  vibrateRow->find("label")->setLocalPosition({-10, 12, 0});
+  s->vibrate_note = label(vibrateRow, "note", "", {-10, -22}, 17, {180, 26}, ui::kInk, kNoOutline);
+  s->vibrate_note->align = TextAlign::Left;
   switchRow(panelObj, "quickTurns", "icon-replay", "Quick turns", -190, s->quick_on, s->quick_of,
             clicked(menu, [s] { s->ToggleQuickTurns(); }));
   iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 210}, 72,

@@ -62,6 +62,7 @@ struct Loop {
         last(b.now()), screenOn(device::keepScreenOn()), due(last) {
     if (limit < 0 && c.script) limit = c.script->length + 1;
     backend.setKeepScreenOn(screenOn);
+    device::setVibrator([&b](int ms) { return b.vibrate(ms); }, [&b] { return b.canVibrate(); });
   }
 
   // False once the run is over.
@@ -115,6 +116,7 @@ struct Loop {
     // Cleared here, not at the start: a kill while the game was still starting
     // must end this run, not be forgotten.
     quitFlag = false;
+    device::setVibrator({}, {});
     if (!config.screenshot.empty() && backend.capture(config.screenshot))
       log::write("screenshot " + config.screenshot);
     if (config.frameTimes.empty()) return;

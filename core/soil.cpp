@@ -2,6 +2,8 @@
 
 #include "core/game_script.h"
 #include "core/grid.h"
+#include "core/sound_switches.h"
+#include "platform/device.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -279,6 +281,8 @@ Task Soil::RotateOverTime(float angle, float seconds) {
   });
   isRotating = true;
   if (auto* gs = GameScript::instance; gs && gs->rot_move) gs->rot_move->playOneShot(gs->rot_sound);
+  // A short rumble with the turn, where the player left vibration on.
+  if (sound::vibrationOn()) device::vibrate(kTurnRumbleMs);
   co_await rillmark::seconds(seconds);
 }
 

@@ -24,6 +24,7 @@ class Soil : public Behaviour<Soil> {
   int soilID = 1;
   int purifierID = 0;
   int polutionID = 0;
+  static constexpr int kTurnRumbleMs = 60;
   float rotationAngle = -60;
   float duration = 1;
   bool isRotating = false;

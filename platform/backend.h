@@ -23,6 +23,12 @@ class Backend {
   virtual double now() = 0;
   virtual std::unique_ptr<AudioDevice> makeAudio() = 0;
   virtual void setKeepScreenOn(bool on) = 0;
+  // A short buzz of whatever the device has that can vibrate; false when nothing did.
+  virtual bool vibrate(int milliseconds) {
+    (void)milliseconds;
+    return false;
+  }
+  virtual bool canVibrate() const { return false; }
   virtual bool headless() const = 0;
 };
 

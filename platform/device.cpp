@@ -7,6 +7,8 @@
 namespace rillmark::device {
 namespace {
 bool screenOn = false;
+std::function<bool(int)> vibrator;
+std::function<bool()> vibratorPresent;
 std::mt19937_64& rng() {
   static std::mt19937_64 r{std::random_device{}()};
   return r;
@@ -15,6 +17,14 @@ std::mt19937_64& rng() {
 
 void setKeepScreenOn(bool on) { screenOn = on; }
 bool keepScreenOn() { return screenOn; }
+
+void setVibrator(std::function<bool(int)> vibrate, std::function<bool()> available) {
+  vibrator = std::move(vibrate);
+  vibratorPresent = std::move(available);
+}
+
+bool canVibrate() { return vibratorPresent && vibratorPresent(); }
+bool vibrate(int milliseconds) { return vibrator && milliseconds > 0 && vibrator(milliseconds); }
 
 int randomRange(int lo, int hi) {
   if (hi <= lo) return lo;

@@ -4,6 +4,8 @@
 #include "platform/engine.h"
 #include "core/soil.h"
 #include "core/sound_switches.h"
+#include "platform/device.h"
+#include "platform/render.h"
 #include "platform/prefs.h"
 #include "screens/music_player.h"
 
@@ -29,6 +31,7 @@ void Setting::remap(const RefMap& m) {
   m(music_of);
   m(vibrate_on);
   m(vibrate_of);
+  m(vibrate_note);
   m(quick_on);
   m(quick_of);
 }
@@ -92,6 +95,8 @@ void Setting::UpdateMusicState() {
 
 void Setting::UpdateVibrateState() {
   showSwitch(vibrate_on, vibrate_of, isVibrateOn);
+  if (vibrate_note)
+    vibrate_note->text = device::canVibrate() ? "Rumbles a controller" : "Nothing can vibrate";
   store(VibrateStateKey, isVibrateOn);
 }
 

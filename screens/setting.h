@@ -1,12 +1,15 @@
 #pragma once
 // The settings panel of the main menu: the sound, music and vibration switches.
 // "SoundState" is the master volume, "MusicState" gates the effect sounds and
-// "VibrateState" is only stored: the switches keep their stored names.
+// "VibrateState" lets a tile turn rumble a game controller. The switches keep
+// their stored names; their labels say what they do.
 #include <string>
 
 #include "platform/object.h"
 
 namespace rillmark {
+
+class Label;
 
 class Setting : public Behaviour<Setting> {
  public:
@@ -22,6 +25,7 @@ class Setting : public Behaviour<Setting> {
   static inline const std::string VibrateStateKey = "VibrateState";
   GameObject* vibrate_on = nullptr;
   GameObject* vibrate_of = nullptr;
+  Label* vibrate_note = nullptr;  // says when nothing here can vibrate
   // Off unless the player turns it on; stored only when switched.
   bool isQuickTurnsOn = false;
   GameObject* quick_on = nullptr;

@@ -86,6 +86,10 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   videoReady_ = true;
+  // Game controllers only serve vibration; without them the game still runs.
+  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (controllersReady_)
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
   const bool software = softwareOnly();
   if (software) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -152,7 +156,40 @@ void SdlBackend::setWindowIcon() {
   SDL_FreeSurface(icon);
 }
 
+void SdlBackend::openController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (SDL_GameController* c : controllers_)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+  if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(c);
+}
+
+void SdlBackend::closeController(int id) {
+  for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+      SDL_GameControllerClose(*it);
+      controllers_.erase(it);
+      return;
+    }
+}
+
+bool SdlBackend::vibrate(int milliseconds) {
+  bool any = false;
+  for (SDL_GameController* c : controllers_)
+    if (SDL_GameControllerHasRumble(c) && SDL_GameControllerRumble(c, 0x5000, 0xA000, Uint32(milliseconds)) == 0)
+      any = true;
+  return any;
+}
+
+bool SdlBackend::canVibrate() const {
+  for (SDL_GameController* c : controllers_)
+    if (SDL_GameControllerHasRumble(c)) return true;
+  return false;
+}
+
 SdlBackend::~SdlBackend() {
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   scene_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -200,6 +237,8 @@ bool SdlBackend::pumpEvents(Input& in) {
         if (!e.key.repeat) in.setKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         break;
       case SDL_TEXTINPUT: in.typeText(e.text.text); break;
+      case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -3,6 +3,7 @@
 // (letterboxed when resized), its renderer, input events, clock and sound.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -10,6 +11,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace rillmark {
 
@@ -53,6 +56,9 @@ class SdlBackend : public Backend {
   double now() override;
   std::unique_ptr<AudioDevice> makeAudio() override;
   void setKeepScreenOn(bool on) override;
+  // Rumbles every attached game controller that can.
+  bool vibrate(int milliseconds) override;
+  bool canVibrate() const override;
   bool headless() const override { return false; }
 
  private:
@@ -73,6 +79,10 @@ class SdlBackend : public Backend {
   long framesDrawn_ = 0;
   std::unique_ptr<sdl::SceneRenderer> scene_;
   unsigned long long clockStart_ = 0;
+  bool controllersReady_ = false;
+  std::vector<SDL_GameController*> controllers_;
+  void openController(int deviceIndex);
+  void closeController(int instanceId);
 };
 
 }  // namespace rillmark

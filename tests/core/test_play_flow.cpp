@@ -9,6 +9,7 @@
 #include "online/analytics_manager.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/android.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
@@ -154,6 +155,22 @@ TEST_F(PlayFlow, NextLevelFromTheLastLevelGoesHome) {
   engine.frame(1 / 60.0f);
   EXPECT_EQ(engine.scenes().activeName(), "MenuScene");
   EXPECT_EQ(GameScript::selectedLevel, 29);
+}
+
+TEST_F(PlayFlow, ATurnRumblesWhatCanVibrateWhileVibrationIsOn) {
+  std::vector<int> rumbles;
+  device::setVibrator([&](int ms) { rumbles.push_back(ms); return true; }, [] { return true; });
+  play(oneTurnFromWin());
+  harness.tap(20);  // the switch is on while absent
+  EXPECT_EQ(rumbles, std::vector<int>{Soil::kTurnRumbleMs});
+  Prefs::setInt("VibrateState", 0);
+  harness.tap(20);
+  EXPECT_EQ(rumbles.size(), 1u);
+  device::setVibrator({}, {});
+  Prefs::setInt("VibrateState", 1);
+  harness.tap(20);  // nothing to vibrate: the turn goes on as ever
+  EXPECT_EQ(rumbles.size(), 1u);
+  EXPECT_FALSE(harness.soil(20)->isRotating);
 }
 
 TEST_F(PlayFlow, FirstTapOnATurnableTileEndsTheTutorialPanel) {

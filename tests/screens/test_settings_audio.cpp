@@ -1,6 +1,7 @@
 // The settings panel's switches, the surviving music player and the in-screen
 // sound button, on the real menu and section map.
 #include "screens_fixture.h"
+#include "platform/device.h"
 #include "screens/setting.h"
 
 namespace rillmark::testing {
@@ -60,6 +61,25 @@ TEST_F(SettingsAudio, SoundSwitchMutesWithoutRestartingTheMusic) {
   EXPECT_EQ(engine.audio().listenerVolume(), 1);
   EXPECT_EQ(plays("music"), 1);
   EXPECT_TRUE(MusicPlayer::Instance->bg_music->isPlaying());
+}
+
+// The labels say what each switch does; the vibration row says when nothing
+// can vibrate, and finds a controller plugged in since the panel last opened.
+TEST_F(SettingsAudio, SwitchesSayWhatTheyDoAndWhetherAnythingCanVibrate) {
+  open("MenuScene");
+  click("Canvas/menu_panel/settings");
+  step(0.1);
+  EXPECT_EQ(component<Label>("Canvas/setting_panel/sound/label")->text, "All sound");
+  EXPECT_EQ(component<Label>("Canvas/setting_panel/music/label")->text, "Effect sounds");
+  EXPECT_EQ(component<Label>("Canvas/setting_panel/vibrate/label")->text, "Vibration");
+  auto* note = component<Label>("Canvas/setting_panel/vibrate/note");
+  EXPECT_EQ(note->text, "Nothing can vibrate");
+  device::setVibrator([](int) { return true; }, [] { return true; });
+  click("Canvas/setting_panel/close");
+  click("Canvas/menu_panel/settings");
+  step(0.1);
+  EXPECT_EQ(note->text, "Rumbles a controller");
+  device::setVibrator({}, {});
 }
 
 // Each switch stores its own key, swaps its own pictures and leaves the others.

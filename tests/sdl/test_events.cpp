@@ -144,3 +144,45 @@ TEST_F(EventFixture, WheelTextAndTouchesReachTheInput) {
 
 }  // namespace
 }  // namespace rillmark::test
+
+namespace rillmark::test {
+namespace {
+
+// A game controller plugged in while the game runs: the backend rumbles it,
+// and once it is gone nothing can vibrate.
+TEST(Vibration, AnAttachedControllerRumblesAndADetachedOneNoLonger) {
+  SdlBackend backend{hiddenWindow(RILLMARK_CONTENT_DIR, 540, 960)};
+  ASSERT_TRUE(backend.ok());
+  Input input;
+  backend.pumpEvents(input);
+  EXPECT_FALSE(backend.canVibrate());
+  EXPECT_FALSE(backend.vibrate(60));
+
+  static std::vector<std::pair<int, int>> rumbles;
+  rumbles.clear();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  desc.Rumble = [](void*, Uint16 low, Uint16 high) {
+    rumbles.emplace_back(low, high);
+    return 0;
+  };
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  backend.pumpEvents(input);
+  EXPECT_TRUE(backend.canVibrate());
+  EXPECT_TRUE(backend.vibrate(60));
+  ASSERT_FALSE(rumbles.empty());
+  EXPECT_GT(rumbles.back().first + rumbles.back().second, 0);
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  backend.pumpEvents(input);
+  EXPECT_FALSE(backend.canVibrate());
+  EXPECT_FALSE(backend.vibrate(60));
+}
+
+}  // namespace
+}  // namespace rillmark::test

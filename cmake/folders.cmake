@@ -39,6 +39,17 @@ function(rillmark_folder name)
   endforeach()
   add_library(rillmark_${name} STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(rillmark_${name} PUBLIC ${view})
+
+  # The view alone would let "../screens/x.h" through, so the build refuses it.
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp ${PROJECT_SOURCE_DIR}/${name}/*.h)
+  set(stamp ${CMAKE_BINARY_DIR}/layer-checks/${name}.ok)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${PROJECT_SOURCE_DIR}/${name} -DSTAMP=${stamp}
+      -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    DEPENDS ${checked} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    COMMENT "Checking that ${name}/ includes only through its view" VERBATIM)
+  add_custom_target(rillmark_${name}_includes DEPENDS ${stamp})
+  add_dependencies(rillmark_${name} rillmark_${name}_includes)
   foreach(dep IN LISTS F_BELOW)
     target_link_libraries(rillmark_${name} PUBLIC rillmark_${dep})
   endforeach()
@@ -71,5 +82,20 @@ function(rillmark_folder_tests)
           PASS_REGULAR_EXPRESSION "${rel}: No such file")
       endif()
     endforeach()
+  endforeach()
+
+  # The include check refuses paths that walk out of a view.
+  foreach(kind relative absolute)
+    set(fixture ${dir}/reaching-${kind})
+    file(MAKE_DIRECTORY ${fixture})
+    if(kind STREQUAL relative)
+      file(WRITE ${fixture}/a.cpp "#include \"core/grid.h\"\n  #  include \"../screens/constant.h\"\n")
+    else()
+      file(WRITE ${fixture}/a.h "#include <vector>\n#include \"${PROJECT_SOURCE_DIR}/screens/constant.h\"\n")
+    endif()
+    add_test(NAME layers.include.check.refuses.${kind}
+      COMMAND ${CMAKE_COMMAND} -DFOLDER=${fixture} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake)
+    set_tests_properties(layers.include.check.refuses.${kind} PROPERTIES
+      PASS_REGULAR_EXPRESSION "reaches past its folder's view.*screens/constant.h")
   endforeach()
 endfunction()

@@ -17,7 +17,7 @@ struct Options {
   bool hidden = false;      // a window that is never shown (dummy video)
   bool help = false;
   bool version = false;
-  std::vector<std::string> extra;  // settings for later parts of the game (KEY=VALUE)
+  std::vector<std::string> extra;  // --set deployment settings (KEY=VALUE)
 };
 
 // nullopt and a message in `error` on bad input.

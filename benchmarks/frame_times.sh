@@ -9,8 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build/dev"
-binary="$build/app/rillmark"
-[ -x "$binary" ] || binary="$build/rillmark"
+binary="$build/rillmark"
 shots=""
 work=""
 while (($#)); do

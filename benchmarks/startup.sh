@@ -12,8 +12,7 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session > /dev/
 fi
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build/dev"
-binary="$build/app/rillmark"
-[ -x "$binary" ] || binary="$build/rillmark"
+binary="$build/rillmark"
 probe="$build/benchmarks/paint_probe"
 runs=5
 idle=10

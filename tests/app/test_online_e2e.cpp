@@ -139,6 +139,12 @@ TEST(LevelService, AnswersAreValidJsonAndStayInsideTheFolder) {
 
   for (const char* section : {"x%2F..%2F..%2Fsecret", "1%22%0A", "0", "5", "", "11"})
     EXPECT_EQ(fetch(map + section).status, 400) << section;
+
+  // What callers send is printed on one line of its own.
+  ASSERT_EQ(fetch(service.base + "zavriservices?method=setUserName&username=a%0Afake%20line&score=1").status, 200);
+  const std::string printed = slurp(root / "service.txt");
+  EXPECT_NE(printed.find("setUserName username=\"a\\nfake line\" score=\"1\"\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("\nfake line"), std::string::npos) << printed;
   fs::remove_all(root);
 }
 

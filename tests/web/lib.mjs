@@ -113,7 +113,7 @@ export function desktopShot(name, { scene, frames, script, dataDir }) {
   } else {
     args.push('--frames', String(frames), '--screenshot', file);
   }
-  const bin = [path.join(paths.desktop, 'app/rillmark'), path.join(paths.desktop, 'rillmark')].find((f) => fs.existsSync(f));
+  const bin = path.join(paths.desktop, 'rillmark');
   execFileSync(bin, args,
     { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
   return file;

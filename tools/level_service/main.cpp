@@ -149,8 +149,10 @@ int main(int argc, char** argv) {
     } else if (method == "getAppVersion") {
       res.set_content("{\"id\":\"1\",\"version\":" + quote(gameVersion) + "}", "application/json");
     } else if (method == "setUserName" || method == "setHighScore") {
-      std::printf("%s username=%s score=%s\n", method.c_str(), req.get_param_value("username").c_str(),
-                  req.get_param_value("score").c_str());
+      // Quoted, so a caller's text cannot break the line or forge another.
+      std::printf("%s username=%s score=%s\n", method.c_str(),
+                  rillmark::json::jsonQuote(req.get_param_value("username")).c_str(),
+                  rillmark::json::jsonQuote(req.get_param_value("score")).c_str());
       std::fflush(stdout);
       res.set_content("{\"result\":\"SUCCESS\"}", "application/json");
     } else {

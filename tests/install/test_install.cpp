@@ -169,6 +169,7 @@ TEST_F(Install, WindowCarriesTheIconAndTheDesktopEntryClass) {
   fs::create_directories(scratch.path() / "data");
   const std::string script =
       "cd " + quoted(scratch.path().string()) + "; SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+      "LSAN_OPTIONS=suppressions=" + quoted(INSTALL_TEST_DIR "/lsan.supp") + " " +
       quoted(bin("rillmark").string()) +
       " --data-dir data --scene MenuScene & game=$!; "
       "for i in $(seq 600); do xprop -name Rillmark WM_CLASS _NET_WM_ICON > props.txt 2>/dev/null "

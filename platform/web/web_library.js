@@ -154,8 +154,15 @@ mergeInto(LibraryManager.library, {
   },
 
   // The last 600 frames' times, and when the first frame was drawn.
+  rm_frame_done__deps: ['$RM'],
   rm_frame_done: function (ms) {
     var rm = Module.rm;
+    // For measuring: wait for the GPU (a software one in headless runs) too.
+    if (rm.finishFrames) {
+      var t0 = performance.now(), px = new Uint8Array(4);
+      RM.gl.readPixels(0, 0, 1, 1, RM.gl.RGBA, RM.gl.UNSIGNED_BYTE, px);  // finish() does not wait in every browser
+      ms += performance.now() - t0;
+    }
     var t = rm.frameTimes = rm.frameTimes || [];
     t.push(ms);
     if (t.length > 600) t.shift();

@@ -141,6 +141,8 @@ test('sharing the screen offers the picture as a download where the browser cann
   assert.equal(await page.evaluate(() => !!(navigator.canShare && navigator.canShare({ files: [new File([''], 'a.png', { type: 'image/png' })] }))), false,
     'this browser can share files: the fallback is not what runs');
   await screenshot(page, 'share-before');
+  // Playing keeps the screen awake.
+  assert.equal(await page.evaluate(() => Module.rm.wantAwake), true);
   await tap(page, ...SHARE);
   await waitFor(page, () => Module.rm.lastShare, 10000);
   assert.equal((await page.evaluate(() => Module.rm.lastShare)).via, 'download');
@@ -152,6 +154,18 @@ test('sharing the screen offers the picture as a download where the browser cann
   assert.ok(file, 'no picture was downloaded');
   assert.deepEqual(pngSize(fs.readFileSync(path.join(downloads, file))), { width: 540, height: 960 });
   await player.ctx.close();
+});
+
+test('music waits for the first gesture, then plays at the stored switch', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx, `${site.url}?nosw&scene=MenuScene`);
+  await sleep(800);
+  const voices = () => page.evaluate(() => Object.values(Module.rm.audio.voices).map((v) => ({ loop: v.loop, on: !!v.src })));
+  assert.deepEqual(await voices(), [{ loop: true, on: false }], 'the music is not waiting');
+  await tap(page, 270, 140);  // the title: a gesture that presses nothing
+  await waitFor(page, () => Object.values(Module.rm.audio.voices).some((v) => v.loop && v.src));
+  assert.equal(await page.evaluate(() => Module.rm.audio.master.gain.value), 1);
+  await ctx.close();
 });
 
 test('a touch drag in the garden orbits the camera, the wheel zooms it', async () => {
@@ -209,5 +223,18 @@ test('a level published on another level service downloads through CORS and play
   await sleep(500);
   const visible = (await state(page)).board.cells.filter((c) => c.centre).length;
   assert.equal(visible, 2, 'the published level is not the one played');
+  await ctx.close();
+});
+
+test('after a first visit the game starts without a network', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx, `${site.url}`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await waitFor(page, () => navigator.serviceWorker.controller !== null);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '', 60000);
+  assert.equal((await state(page)).scene, 'IntroScene');
+  assert.deepEqual(page.errors, []);
   await ctx.close();
 });

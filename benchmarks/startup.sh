@@ -3,7 +3,8 @@
 # turn in a real window under one Xvfb: median time from exec to the first
 # painted frame, idle CPU (% of one core over the idle period after it) and peak
 # resident memory. Net (sgt-puzzles) is the reference for the ratios.
-#   benchmarks/startup.sh [--runs N] [--idle S] [--binary PATH] [--no-peers]
+#   benchmarks/startup.sh [--runs N] [--idle S] [--binary PATH] [--old PATH] [--no-peers]
+# --old PATH also runs an earlier build of the game in turn with the others.
 # Needs benchmarks/setup.sh (Xvfb, the peers, the probe's X libraries).
 set -euo pipefail
 # A desktop has a session bus; KNetWalk will not start without one.
@@ -17,13 +18,15 @@ probe="$build/benchmarks/paint_probe"
 runs=5
 idle=10
 peers=1
+old=""
 while (($#)); do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --idle) idle="$2"; shift 2 ;;
     --binary) binary="$2"; shift 2 ;;
+    --old) old="$2"; shift 2 ;;
     --no-peers) peers=0; shift ;;
-    *) echo "usage: $0 [--runs N] [--idle S] [--binary PATH] [--no-peers]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--runs N] [--idle S] [--binary PATH] [--old PATH] [--no-peers]" >&2; exit 2 ;;
   esac
 done
 [ -x "$probe" ] || { echo "no $probe: run benchmarks/setup.sh, then build" >&2; exit 2; }
@@ -48,6 +51,14 @@ declare -A cmd
 names=(menu play)
 cmd[menu]="$binary --data-dir $data"
 cmd[play]="$binary --data-dir $data --scene PlayScene"
+if [ -n "$old" ]; then
+  # Its own data folder, so neither build reads what the other left there.
+  mkdir -p "$work/old-data"
+  cp "$data/prefs.json" "$work/old-data/"
+  names+=(old-menu old-play)
+  cmd[old-menu]="$old --data-dir $work/old-data"
+  cmd[old-play]="$old --data-dir $work/old-data --scene PlayScene"
+fi
 if ((peers)); then
   if [ -x /usr/games/sgt-net ]; then names+=(net); cmd[net]=/usr/games/sgt-net; fi
   if [ -x /usr/games/knetwalk ]; then names+=(knetwalk); cmd[knetwalk]=/usr/games/knetwalk; fi
@@ -69,15 +80,16 @@ median() {  # name field
     "$work/results" | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf '%-9s %9s %9s %9s %10s %11s %8s %3s\n' program map_ms paint_ms blank_ms idle_cpu% idle_frames peak_MiB gl
+printf '%-10s %9s %9s %9s %10s %11s %8s %3s\n' program map_ms paint_ms blank_ms idle_cpu% idle_frames peak_MiB gl
 for n in "${names[@]}"; do
   peak="$(median "$n" peak_kib)"
-  printf '%-9s %9s %9s %9s %10s %11s %8.1f %3s\n' "$n" "$(median "$n" map_ms)" "$(median "$n" paint_ms)" \
+  printf '%-10s %9s %9s %9s %10s %11s %8.1f %3s\n' "$n" "$(median "$n" map_ms)" "$(median "$n" paint_ms)" \
     "$(median "$n" blank_ms)" "$(median "$n" idle_cpu)" "$(median "$n" idle_damage)" "$(echo "$peak / 1024" | bc -l)" \
     "$(median "$n" gl)"
 done
 if [[ " ${names[*]} " == *" net "* ]]; then
-  for n in menu play; do
+  for n in "${names[@]}"; do
+    case "$n" in net | knetwalk) continue ;; esac
     printf 'ratio %s/net: first paint %.2f, peak memory %.2f\n' "$n" \
       "$(echo "$(median "$n" paint_ms) / $(median net paint_ms)" | bc -l)" \
       "$(echo "$(median "$n" peak_kib) / $(median net peak_kib)" | bc -l)"

@@ -56,6 +56,16 @@ int buttonIndex(Uint8 sdlButton) {
   }
 }
 
+// Looks for the window's first expose among the queued events, leaving them queued.
+bool exposed() {
+  SDL_PumpEvents();
+  SDL_Event events[32];
+  const int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_EXPOSED) return true;
+  return false;
+}
+
 // Without a GPU, SDL's own software renderer is the fastest there is, and the
 // window then needs no software OpenGL stack at all.
 bool softwareOnly() {
@@ -289,8 +299,11 @@ void SdlBackend::render(Engine& engine) {
   if (drawn) ++framesDrawn_;
   if (!shown_ && !options_.hidden) {
     SDL_ShowWindow(window_);
-    // The new window's surface settles in the events of its mapping: present after them.
-    SDL_PumpEvents();
+    // On X, what is presented before the window is exposed is lost: wait for
+    // that (briefly), so the first frame is on screen the moment the window is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11")
+      for (int waited = 0; waited < 100 && !exposed(); ++waited) SDL_Delay(1);
     shown_ = true;
   }
   int ow = 0, oh = 0;

@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
     if (e.type == CreateNotify && e.xcreatewindow.parent == root) {
       damages[e.xcreatewindow.window] = XDamageCreate(dpy, e.xcreatewindow.window, XDamageReportNonEmpty);
     } else if (e.type == MapNotify && e.xmap.event == root) {
+      // No look at the picture here: a grab at map time would only delay the paint it waits for.
       if (mapMs < 0) mapMs = nowMs() - start;
-      if (paintMs < 0 && painted(dpy, e.xmap.window)) paintMs = nowMs() - start;
     } else if (e.type == damageEvent + XDamageNotify) {
       auto* d = reinterpret_cast<XDamageNotifyEvent*>(&e);
       XDamageSubtract(dpy, d->damage, None, None);

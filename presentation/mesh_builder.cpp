@@ -132,21 +132,25 @@ void MeshBuilder::frustum(vec3 base, float r0, float r1, float height, int sides
   fan(top, base.y + height, c1, c1);
 }
 
+std::vector<unsigned> MeshBuilder::latitudeRing(vec3 centre, vec3 radii, float lat, float phase, int sides, Color c) {
+  std::vector<unsigned> ring;
+  for (int k = 0; k < sides; ++k) {
+    const float lon = glm::two_pi<float>() * (float(k) + phase) / float(sides);
+    const vec3 p(std::cos(lat) * std::cos(lon) * radii.x, std::sin(lat) * radii.y,
+                 std::cos(lat) * std::sin(lon) * radii.z);
+    ring.push_back(vertex(centre + p, c));
+  }
+  return ring;
+}
+
 void MeshBuilder::dome(vec3 centre, vec3 radii, int rings, int sides, Color bottom, Color top) {
   rings = std::max(rings, 1);
   const unsigned north = vertex(centre + vec3(0, radii.y, 0), top);
   std::vector<unsigned> prev;
   const size_t n = size_t(sides);
   for (int i = 0; i < rings; ++i) {
-    const float lat = glm::radians(90.0f * float(i) / float(rings));
-    const float phase = float(i % 2) * 0.5f;
-    std::vector<unsigned> band;
-    for (int k = 0; k < sides; ++k) {
-      const float lon = glm::two_pi<float>() * (float(k) + phase) / float(sides);
-      const vec3 p(std::cos(lat) * std::cos(lon) * radii.x, std::sin(lat) * radii.y,
-                   std::cos(lat) * std::sin(lon) * radii.z);
-      band.push_back(vertex(centre + p, mix(bottom, top, float(i) / float(rings))));
-    }
+    std::vector<unsigned> band = latitudeRing(centre, radii, glm::radians(90.0f * float(i) / float(rings)),
+                                              float(i % 2) * 0.5f, sides, mix(bottom, top, float(i) / float(rings)));
     if (!prev.empty())
       for (size_t k = 0; k < n; ++k) quad(prev[k], prev[(k + 1) % n], band[(k + 1) % n], band[k]);
     prev = std::move(band);
@@ -160,17 +164,9 @@ void MeshBuilder::sphere(vec3 centre, vec3 radii, int rings, int sides, Color bo
   const unsigned north = vertex(centre + vec3(0, radii.y, 0), top);
   std::vector<std::vector<unsigned>> bands;
   for (int i = 1; i < rings; ++i) {
-    const float lat = glm::radians(-90.0f + 180.0f * float(i) / float(rings));
     // Alternate bands turn by half a step, so faces come out as triangles.
-    const float phase = float(i % 2) * 0.5f;
-    std::vector<unsigned> band;
-    for (int k = 0; k < sides; ++k) {
-      const float lon = glm::two_pi<float>() * (float(k) + phase) / float(sides);
-      const vec3 p(std::cos(lat) * std::cos(lon) * radii.x, std::sin(lat) * radii.y,
-                   std::cos(lat) * std::sin(lon) * radii.z);
-      band.push_back(vertex(centre + p, mix(bottom, top, float(i) / float(rings))));
-    }
-    bands.push_back(std::move(band));
+    bands.push_back(latitudeRing(centre, radii, glm::radians(-90.0f + 180.0f * float(i) / float(rings)),
+                                 float(i % 2) * 0.5f, sides, mix(bottom, top, float(i) / float(rings))));
   }
   const size_t n = size_t(sides);
   for (size_t k = 0; k < n; ++k) triangle(south, bands.front()[(k + 1) % n], bands.front()[k]);

@@ -57,6 +57,9 @@ class MeshBuilder {
   std::shared_ptr<Mesh> buildFacetted() const;
 
  private:
+  // One ring of an ellipsoid at latitude `lat` (radians), turned by `phase` of a step.
+  std::vector<unsigned> latitudeRing(vec3 centre, vec3 radii, float lat, float phase, int sides, Color c);
+
   Mesh mesh_;
   mat4 xf_{1};
 };

@@ -16,8 +16,10 @@
 #include "app/play_scene.h"
 #include "app/script.h"
 #include "platform/json.h"
+#include "tests/app/game_run.h"
 
 using namespace rillmark;
+using rillmark::testing::slurp;
 namespace fs = std::filesystem;
 
 namespace {
@@ -186,11 +188,6 @@ TEST(EndToEnd, AScriptedClickTurnsTheDemoTileAndTheScreenshotsShowIt) {
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
   fs::remove_all(dir);
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::vector<int> ints(const json::Value* list) {

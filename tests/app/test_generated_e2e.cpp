@@ -6,24 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/play_scene.h"
-#include "platform/json.h"
+#include "tests/app/game_run.h"
 
 namespace fs = std::filesystem;
 using namespace rillmark;
+using namespace rillmark::testing;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-int storedInt(const json::Value& prefs, const std::string& key) {
-  const json::Value* v = prefs.member(key);
-  const json::Value* i = v ? v->member("i") : nullptr;
-  return i ? json::parseInt32(i->text()).value_or(-1) : -1;
-}
 
 struct GameRun {
   fs::path root;
@@ -40,16 +29,7 @@ struct GameRun {
     const fs::path level = root / "level.json", solve = root / "solve.json";
     EXPECT_EQ(std::system((tool + " generate " + generateArgs + " --out " + level.string()).c_str()), 0);
     EXPECT_EQ(std::system((tool + " solve " + level.string() + " > " + solve.string()).c_str()), 0);
-    auto doc = json::parse(slurp(solve));
-    std::ostringstream out;
-    if (!doc || !doc->member("solution")) return "";
-    const json::Value& sol = *doc->member("solution");
-    for (size_t i = 0; i < sol.size(); ++i) {
-      const vec2 p = app::cellScreenPoint(*json::parseInt32(sol.at(i)->member("cell")->text()));
-      const int taps = *json::parseInt32(sol.at(i)->member("taps")->text());
-      for (int t = 0; t < taps; ++t) out << "click " << p.x << " " << p.y << "\nwait 1.2\n";
-    }
-    return out.str();
+    return solutionClicks(slurp(solve));
   }
 
   void play(const std::string& script, const std::string& env) {

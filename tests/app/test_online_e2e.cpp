@@ -14,8 +14,10 @@
 
 #include "platform/http.h"
 #include "platform/json.h"
+#include "tests/app/game_run.h"
 
 namespace fs = std::filesystem;
+using rillmark::testing::slurp;
 
 namespace {
 
@@ -30,11 +32,6 @@ std::string oneTapLevel() {
     s += (i ? ", " : "") + cell;
   }
   return s + "]}";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The service on a free loopback port; it prints where it listens.

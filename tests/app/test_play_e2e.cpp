@@ -7,24 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/play_scene.h"
-#include "platform/json.h"
+#include "tests/app/game_run.h"
 
 namespace fs = std::filesystem;
 using namespace rillmark;
+using namespace rillmark::testing;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-int storedInt(const json::Value& prefs, const char* key) {
-  const json::Value* v = prefs.member(key);
-  const json::Value* i = v ? v->member("i") : nullptr;
-  return i ? json::parseInt32(i->text()).value_or(-1) : -1;
-}
 
 TEST(FirstLevel, SolvedByTheToolsTapsTakesTheRewardAndGoesOn) {
   const fs::path root = fs::temp_directory_path() / ("rillmark-level1-" + std::to_string(::getpid()));
@@ -32,16 +21,10 @@ TEST(FirstLevel, SolvedByTheToolsTapsTakesTheRewardAndGoesOn) {
   fs::create_directories(root / "data");
   // The level tool's fewest taps for level 1.
   ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " solve 1 > " + (root / "solve.json").string()).c_str()), 0);
-  auto solve = json::parse(slurp(root / "solve.json"));
-  ASSERT_TRUE(solve && solve->member("solution"));
+  const std::string taps = solutionClicks(slurp(root / "solve.json"));
+  ASSERT_FALSE(taps.empty());
   std::ostringstream script;
-  script << "wait 0.5\n";
-  const json::Value& sol = *solve->member("solution");
-  for (size_t i = 0; i < sol.size(); ++i) {
-    const vec2 p = app::cellScreenPoint(*json::parseInt32(sol.at(i)->member("cell")->text()));
-    const int taps = *json::parseInt32(sol.at(i)->member("taps")->text());
-    for (int t = 0; t < taps; ++t) script << "click " << p.x << " " << p.y << "\nwait 1.2\n";
-  }
+  script << "wait 0.5\n" << taps;
   // The completion panel opens 2 s later: claim the multiplier, let the coins fly, go on.
   script << "wait 2.5\nscreenshot " << (root / "complete.png").string() << "\nclick 270 688\nwait 3\n"
          << "screenshot " << (root / "claimed.png").string() << "\nclick 270 607\nwait 1\n";

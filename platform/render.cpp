@@ -82,4 +82,17 @@ bool pointInQuad(vec2 p, const std::array<vec2, 4>& q) {
   return pos == 0 || neg == 0;
 }
 
+vec2 quadExtent(const std::array<vec2, 4>& q) {
+  auto edge = [](vec2 a, vec2 b) { return glm::length(b - a); };
+  return {std::max(edge(q[0], q[1]), edge(q[3], q[2])), std::max(edge(q[0], q[3]), edge(q[1], q[2]))};
+}
+
+std::pair<vec2, vec2> labelTextRect(const Label& label, vec2 textSize) {
+  const vec2 half = label.size * 0.5f;
+  float x0 = -textSize.x / 2;
+  if (label.align == TextAlign::Left) x0 = -half.x;
+  if (label.align == TextAlign::Right) x0 = half.x - textSize.x;
+  return {{x0, -textSize.y / 2}, {x0 + textSize.x, textSize.y / 2}};
+}
+
 }  // namespace rillmark

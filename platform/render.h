@@ -126,4 +126,12 @@ Canvas* canvasOf(const GameObject& obj);
 std::array<vec2, 4> uiCorners(const GameObject& obj, vec2 size, vec2 pivot, vec2 screen);
 bool pointInQuad(vec2 p, const std::array<vec2, 4>& q);
 
+// Drawing helpers every renderer shares, so backends lay pictures out alike.
+// The pixels a picture drawn onto the screen quad q (corners as uiCorners)
+// spans along its width and its height: the longer of each pair of edges.
+vec2 quadExtent(const std::array<vec2, 4>& q);
+// Where a label's rendered text, `textSize` local units large, sits in the
+// label's box: its lower left and upper right corners, aligned as the label says.
+std::pair<vec2, vec2> labelTextRect(const Label& label, vec2 textSize);
+
 }  // namespace rillmark

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test the game;
-# `scripts/setup.sh package` also what checking the Debian package needs.
+# `scripts/setup.sh package` also what checking the Debian package needs,
+# `scripts/setup.sh web` also what the browser build and its tests need.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,11 @@ packages=(
   dpkg-dev file desktop-file-utils appstream xvfb xauth x11-utils
 )
 if [[ "${1:-}" == package ]]; then packages+=(lintian); fi
+if [[ "${1:-}" == web ]]; then
+  packages+=(emscripten chromium)
+  # A Node.js from elsewhere may already be first in PATH; Debian's is then not needed.
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -141,8 +141,7 @@ void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) 
   const vec2 half = image.size * 0.5f;
   std::array<vec2, 4> q;
   if (!corners(map, -half, half, q)) return;
-  const vec2 pixels = vec2(std::max(edge(q[0], q[1]), edge(q[3], q[2])),
-                           std::max(edge(q[0], q[3]), edge(q[1], q[2]))) * scale_;
+  const vec2 pixels = quadExtent(q) * scale_;
   const std::pair<int, int> size{int(std::lround(pixels.x)), int(std::lround(pixels.y))};
   sizes_[&image] = size;
   auto last = lastSizes_.find(&image);
@@ -165,11 +164,8 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map) {
                                      label.outline, label.bold, int(std::lround(label.size.x * perUnit)),
                                      label.align);
   if (!text) return;
-  const vec2 size = vec2(text->width, text->height) / perUnit;
-  float x0 = -size.x / 2;
-  if (label.align == TextAlign::Left) x0 = -half.x;
-  if (label.align == TextAlign::Right) x0 = half.x - size.x;
-  gatherQuad(text->texture, map, {x0, -size.y / 2}, {x0 + size.x, size.y / 2}, 1, Color{1, 1, 1, label.color.a});
+  const auto [lo, hi] = labelTextRect(label, vec2(text->width, text->height) / perUnit);
+  gatherQuad(text->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});
 }
 
 void SceneRenderer::gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {

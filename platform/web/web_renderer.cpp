@@ -112,8 +112,7 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
   if (!corners(map, -half, half, c)) return;
   std::array<vec2, 4> q;
   for (size_t i = 0; i < 4; ++i) q[i] = toScreen(c[i]);
-  const vec2 pixels = vec2(std::max(edge(q[0], q[1]), edge(q[3], q[2])),
-                           std::max(edge(q[0], q[3]), edge(q[1], q[2]))) * scale_;
+  const vec2 pixels = quadExtent(q) * scale_;
   if (int texture = spriteTexture(image.sprite, pixels))
     quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
 }
@@ -128,11 +127,8 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
   if (perUnit <= 0) return;
   const Text* t = text(label, int(std::lround(label.fontSize * perUnit)), int(std::lround(label.size.x * perUnit)));
   if (!t) return;
-  const vec2 size = vec2(t->width, t->height) / perUnit;
-  float x0 = -size.x / 2;
-  if (label.align == TextAlign::Left) x0 = -half.x;
-  if (label.align == TextAlign::Right) x0 = half.x - size.x;
-  quad(t->texture, map, {x0, -size.y / 2}, {x0 + size.x, size.y / 2}, 1, Color{1, 1, 1, label.color.a});
+  const auto [lo, hi] = labelTextRect(label, vec2(t->width, t->height) / perUnit);
+  quad(t->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});
 }
 
 void SceneRenderer::quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {

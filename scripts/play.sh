@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev
-exec build/dev/app/rillmark "$@"
+exec build/dev/rillmark "$@"

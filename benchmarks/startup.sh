@@ -5,7 +5,7 @@
 # resident memory. Net (sgt-puzzles) is the reference for the ratios.
 #   benchmarks/startup.sh [--runs N] [--idle S] [--binary PATH] [--old PATH] [--no-peers]
 # --old PATH also runs an earlier build of the game in turn with the others.
-# Needs benchmarks/setup.sh (Xvfb, the peers, the probe's X libraries).
+# Needs scripts/setup.sh benchmarks (Xvfb, the peers, the probe's X libraries).
 set -euo pipefail
 # A desktop has a session bus; KNetWalk will not start without one.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session > /dev/null; then
@@ -29,7 +29,7 @@ while (($#)); do
     *) echo "usage: $0 [--runs N] [--idle S] [--binary PATH] [--old PATH] [--no-peers]" >&2; exit 2 ;;
   esac
 done
-[ -x "$probe" ] || { echo "no $probe: run benchmarks/setup.sh, then build" >&2; exit 2; }
+[ -x "$probe" ] || { echo "no $probe: run scripts/setup.sh benchmarks, then build" >&2; exit 2; }
 
 work="$(mktemp -d)"
 exec 3> "$work/display"

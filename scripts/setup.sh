@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test the game;
 # `scripts/setup.sh package` also what checking the Debian package needs,
-# `scripts/setup.sh web` also what the browser build and its tests need.
+# `scripts/setup.sh web` also what the browser build and its tests need,
+# `scripts/setup.sh benchmarks` also what the scripts in benchmarks/ need.
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,10 @@ if [[ "${1:-}" == web ]]; then
   packages+=(emscripten chromium)
   # A Node.js from elsewhere may already be first in PATH; Debian's is then not needed.
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
+fi
+# The peer games, the first-paint probe's X libraries, screenshot comparison.
+if [[ "${1:-}" == benchmarks ]]; then
+  packages+=(dbus-daemon bc imagemagick libx11-dev libxdamage-dev sgt-puzzles knetwalk)
 fi
 
 missing=()

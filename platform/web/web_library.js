@@ -428,14 +428,16 @@ mergeInto(LibraryManager.library, {
       var lines = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY / 100;
       push(3, 0, 0, 0, -lines);
     }, { passive: false });
+    // The browser keeps its own shortcuts (reload, developer tools, zoom).
+    function browsers(e) { return e.ctrlKey || e.metaKey || /^F\d+$/.test(e.code); }
     window.addEventListener('keydown', function (e) {
-      if (e.ctrlKey || e.metaKey) return;
+      if (browsers(e)) return;
       e.preventDefault();
       if (!e.repeat) push(7, 1, 0, 0, 0, e.code === 'BrowserBack' ? 'Escape' : e.code);
       if (e.key.length === 1) push(9, 0, 0, 0, 0, e.key);
     });
     window.addEventListener('keyup', function (e) {
-      if (e.ctrlKey || e.metaKey) return;
+      if (browsers(e)) return;
       push(7, 0, 0, 0, 0, e.code === 'BrowserBack' ? 'Escape' : e.code);
     });
   },
@@ -558,6 +560,12 @@ mergeInto(LibraryManager.library, {
       var bytes = rm.sounds[name];
       A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(function (b) {
         A.buffers[name] = b;
+        // A loop asked for while its clip was still decoding starts now.
+        if (A.unlocked) A.pending = A.pending.filter(function (v) {
+          if (!A.voices[v] || A.voices[v].clip !== name) return !!A.voices[v];
+          A.startVoice(v);
+          return false;
+        });
       }).catch(function (e) { err('sound ' + name + ': cannot decode: ' + e); });
     });
     A.unlocked = false;
@@ -637,6 +645,7 @@ mergeInto(LibraryManager.library, {
     function finish(status, body, error) {
       if (done) return;
       done = true;
+      delete Module.rm.httpAbort[id];
       clearTimeout(connectTimer);
       clearTimeout(totalTimer);
       var len = body ? body.length : 0;

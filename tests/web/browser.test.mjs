@@ -211,12 +211,18 @@ test('a level published on another level service downloads through CORS and play
   }
   const text = JSON.stringify({ soilList: cells });
   fs.writeFileSync(path.join(levels, 'lv1_1.txt'), text);
+  // Level 2 grown past the client's size cap: refused like on the desktop.
+  fs.writeFileSync(path.join(levels, 'lv1_2.txt'), text + ' '.repeat(1 << 20));
   const ctx = await browser.createBrowserContext();
   const service = encodeURIComponent(published.url);
   const page = await openGame(ctx, `${site.url}?nosw&scene=LevelScene&service=${service}`);
   assert.notEqual(new URL(site.url).port, new URL(published.url).port, 'the page and the service share an origin');
   await waitFor(page, () => { try { Module.FS.stat('/data/lv1_1.txt'); return true; } catch (e) { return false; } }, 20000);
   assert.equal((await readFile(page, '/data/lv1_1.txt')).toString(), text);
+  for (let i = 0; i < 100 && !page.log.some((l) => l.includes('download of lv1_2.txt failed')); ++i) await sleep(100);
+  assert.ok(page.log.some((l) => l.includes('download of lv1_2.txt failed: answer larger than 1048576 bytes')),
+    page.log.filter((l) => l.includes('lv1_2')).join('\n'));
+  assert.equal(await readFile(page, '/data/lv1_2.txt'), null);
   await page.evaluate(() => Module.whenSaved());
   await page.goto(`${site.url}?nosw&scene=PlayScene&service=${service}`);
   await waitFor(page, () => window.Module && Module.calledRun && Module.state().board, 60000);
@@ -236,5 +242,25 @@ test('after a first visit the game starts without a network', async () => {
   await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '', 60000);
   assert.equal((await state(page)).scene, 'IntroScene');
   assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('a damaged store is moved aside and the game starts afresh', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx, `${site.url}?nosw&scene=MenuScene&frames=1`);
+  // The store is cut short, and the page goes away without saving (as when killed).
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    Module._rm_save_prefs = () => {};
+    Module.FS.writeFile('/data/prefs.json', '{"coins": {"i": 5');
+    Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+  }));
+  await page.reload();
+  await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '', 60000);
+  await page.evaluate(() => Module.whenSaved());
+  const names = await page.evaluate(() => Module.FS.readdir('/data'));
+  const aside = names.find((n) => n.startsWith('prefs.json.damaged-'));
+  assert.ok(aside, names.join(' '));
+  assert.equal((await readFile(page, '/data/' + aside)).toString(), '{"coins": {"i": 5');
+  assert.equal((await state(page)).coins, 0);
   await ctx.close();
 });

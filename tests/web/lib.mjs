@@ -56,8 +56,12 @@ export async function openGame(browserOrContext, url, { touch = true } = {}) {
   const page = await browserOrContext.newPage();
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
   page.errors = [];
+  page.log = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
-  page.on('console', (m) => { if (process.env.RILLMARK_WEB_VERBOSE) console.log('page:', m.text()); });
+  page.on('console', (m) => {
+    page.log.push(m.text());
+    if (process.env.RILLMARK_WEB_VERBOSE) console.log('page:', m.text());
+  });
   await page.goto(url);
   await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '', 60000);
   return page;

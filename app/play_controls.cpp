@@ -188,16 +188,18 @@ void PlayControls::keys() {
   const bool shift = either(in, KeyCode::LeftShift, KeyCode::RightShift);
   const bool ctrl = either(in, KeyCode::LeftControl, KeyCode::RightControl);
 
+  // Esc does what the pause button could: nothing while another panel covers it.
   if (in.getKeyDown(KeyCode::Escape)) {
     if (shown(game->dialgoPause)) {
       game->resumeGame();
-    } else if (!GameScript::isComplete) {
+    } else if (!GameScript::isComplete && !panelOpen() && !GameScript::isGameOver) {
       game->pauseGame();
     }
   }
   if (in.getKeyDown(KeyCode::R) && !ctrl) game->replay();
   if (in.getKeyDown(KeyCode::N) && shown(game->next_btn)) game->nextLevel();
-  if ((in.getKeyDown(KeyCode::Z) && ctrl) || in.getKeyDown(KeyCode::Backspace)) game->undoTurn();
+  const bool undoKey = (in.getKeyDown(KeyCode::Z) && ctrl) || in.getKeyDown(KeyCode::Backspace);
+  if (undoKey && !panelOpen()) game->undoTurn();
   if (in.getKeyDown(KeyCode::H) && !panelOpen()) hint();
 
   static constexpr std::pair<KeyCode, aids::FocusMove> moves[] = {

@@ -63,6 +63,8 @@ bool ButtonFocus::reaches(Button& b, vec2& centre, vec2& size) {
   }
   centre = (lo + hi) * 0.5f;
   size = hi - lo;
+  // A button scrolled off the screen, like the next section's card, is not there to press.
+  if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) return false;
   // Reachable when a click on its centre would land on it, not on a panel above.
   for (GameObject* h = engine().ui().hitTest(centre); h; h = h->parent())
     if (h == o) return true;

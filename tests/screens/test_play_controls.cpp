@@ -14,10 +14,13 @@ namespace {
 // Level 1 of section 1: cells 12 and 17 each want one forward tap.
 class PlayControlsTest : public ScreensTest {
  protected:
+  virtual int level() const { return 0; }
   void SetUp() override {
     ScreensTest::SetUp();
     Prefs::setInt("tutorial", 1);
     Prefs::setInt("sectionID", 1);
+    LevelSelection::sectionID = 1;
+    GameScript::selectedLevel = level();
     open("PlayScene");
     step(0.3);
   }
@@ -157,8 +160,57 @@ TEST_F(PlayControlsTest, KeyboardFocusTurnsUndoesAndPauses) {
   EXPECT_FALSE(controls().ringShown());
 }
 
+// Level 12 of section 1: 29 moves, told by a notice when it opens.
+class MoveLimitedLevel : public PlayControlsTest {
+ protected:
+  int level() const override { return 11; }
+};
+
+TEST_F(MoveLimitedLevel, EscAndUndoRestWhileAnotherPanelCoversTheBoard) {
+  ASSERT_TRUE(game().dialogNewFunction->activeSelf());
+  key(KeyCode::Escape);  // no pause panel slips in under the notice
+  EXPECT_FALSE(game().dialgoPause->activeSelf());
+  key(KeyCode::Tab);
+  key(KeyCode::Return);
+  ASSERT_FALSE(controls().panelOpen());
+
+  button(0, 6);
+  key(KeyCode::Escape);
+  ASSERT_TRUE(game().dialgoPause->activeSelf());
+  key(KeyCode::Backspace);  // the undo button is under the panel too
+  step(1.1);
+  EXPECT_EQ(game().turnHistory.size(), 1u);
+  EXPECT_EQ(GameScript::rotateCount, 28);
+  key(KeyCode::Escape);
+  key(KeyCode::Backspace);
+  step(1.1);
+  EXPECT_TRUE(game().turnHistory.empty());
+  EXPECT_EQ(GameScript::rotateCount, 27);
+
+  for (int i = 0; i < 40 && !GameScript::isGameOver; ++i) button(0, 6);
+  ASSERT_TRUE(game().dialogGameOver->activeSelf());
+  key(KeyCode::Escape);  // lost: nothing to pause
+  EXPECT_FALSE(game().dialgoPause->activeSelf());
+}
+
 // Tab, Enter and Esc on the screens around the puzzle.
 using ButtonKeys = ScreensTest;
+
+TEST_F(ButtonKeys, TabSkipsTheSectionCardsOffTheScreen) {
+  open("SectionScene");
+  step(0.5);
+  auto& keys = *find("ButtonFocus")->getComponent<ButtonFocus>();
+  auto cards = [&] {
+    std::vector<std::string> names;
+    for (Button* b : keys.reachable())
+      if (b->gameObject()->name.rfind("section", 0) == 0) names.push_back(b->gameObject()->name);
+    return names;
+  };
+  EXPECT_EQ(cards(), std::vector<std::string>{"section1"});
+  click("Canvas/next");
+  step(1);
+  EXPECT_EQ(cards(), std::vector<std::string>{"section2"});
+}
 
 TEST_F(ButtonKeys, TabWalksTheReachableButtonsEnterPressesEscLeaves) {
   auto press = [&](KeyCode k, bool shift = false) {

@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import {
   paths, tempDir, startService, launchBrowser, openGame, waitFor, waitScene, state, sleep, tap, readFile,
@@ -263,4 +264,43 @@ test('a damaged store is moved aside and the game starts afresh', async () => {
   assert.equal((await readFile(page, '/data/' + aside)).toString(), '{"coins": {"i": 5');
   assert.equal((await state(page)).coins, 0);
   await ctx.close();
+});
+
+test('level downloads keep the desktop client limits: an error status, a server that never answers', async () => {
+  // A catalogue that offers new versions of levels 3 and 4, one missing, one never answered.
+  const held = [];
+  const server = http.createServer((req, res) => {
+    res.setHeader('Access-Control-Allow-Origin', '*');
+    if (req.url.startsWith('/zavriservices')) {
+      const base = `http://127.0.0.1:${server.address().port}`;
+      const list = [];
+      for (let n = 1; n <= 30; ++n) {
+        const link = n === 3 ? `${base}/missing/lv1_3.txt` : n === 4 ? `${base}/slow/lv1_4.txt` : `${base}/levels/lv1_${n}.txt`;
+        list.push({ level: String(n), version: n === 3 || n === 4 ? 'h2' : '1', link });
+      }
+      res.setHeader('Content-Type', 'application/json');
+      res.end(JSON.stringify({ server_level: list }));
+    } else if (req.url.startsWith('/slow/')) {
+      held.push(res);  // headers never come
+    } else {
+      res.statusCode = 404;
+      res.end();
+    }
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  try {
+    const ctx = await browser.createBrowserContext();
+    const service = encodeURIComponent(`http://127.0.0.1:${server.address().port}/`);
+    const page = await openGame(ctx, `${site.url}?nosw&scene=LevelScene&service=${service}`);
+    const seen = (text) => page.log.some((l) => l.includes(text));
+    for (let i = 0; i < 150 && !(seen('download of lv1_3.txt failed') && seen('download of lv1_4.txt failed')); ++i)
+      await sleep(100);
+    assert.ok(seen('download of lv1_3.txt failed: HTTP/1.1 404'), page.log.join('\n'));
+    assert.ok(seen('download of lv1_4.txt failed: Connection timed out after 5000 milliseconds'), page.log.join('\n'));
+    assert.deepEqual((await page.evaluate(() => Module.FS.readdir('/data'))).filter((f) => f.startsWith('lv')), []);
+    await ctx.close();
+  } finally {
+    for (const res of held) res.destroy();
+    server.close();
+  }
 });

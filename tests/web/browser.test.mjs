@@ -128,6 +128,9 @@ test('a reload keeps the progress: the menu opens and level 1 stays solved', asy
   assert.equal(prefs.level1_1?.i, 1, JSON.stringify(prefs));
   assert.equal(prefs.intro?.i, 1);
   assert.ok(prefs.coins?.i > 0, 'the reward was not kept: ' + JSON.stringify(prefs));
+  // Analytics events go to the stored log as on the desktop (and to the console).
+  const events = (await readFile(page, '/data/analytics.jsonl'))?.toString() || '';
+  assert.match(events, /"name":"Level_Complete_1"/);
 });
 
 test('sharing the screen offers the picture as a download where the browser cannot share files', async () => {

@@ -4,11 +4,13 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "../sdl/frame_check.h"
@@ -155,6 +157,37 @@ TEST_F(Install, EveryProgramPrintsTheProjectVersion) {
     const Result r = sh(quoted(bin(name).string()) + " --version");
     EXPECT_EQ(r.code, 0) << name;
     EXPECT_EQ(r.out, name + " " PROJECT_VERSION "\n");
+  }
+}
+
+// The manual page names every option and command the program's --help lists.
+TEST_F(Install, ManualPagesCoverWhatHelpLists) {
+  const std::pair<std::string, std::string> pages[] = {{"rillmark", "man6/rillmark.6.gz"},
+                                                       {"rillmark-levels", "man1/rillmark-levels.1.gz"},
+                                                       {"rillmark-level-service", "man1/rillmark-level-service.1.gz"}};
+  for (const auto& [name, page] : pages) {
+    const Result help = sh(quoted(bin(name).string()) + " --help");
+    Result man = sh("gzip -dc " + quoted((prefix() / INSTALL_MANDIR / page).string()));
+    ASSERT_EQ(man.code, 0) << page;
+    std::string text;
+    for (size_t i = 0; i < man.out.size(); ++i) {
+      if (man.out.compare(i, 2, "\\-") == 0) continue;  // roff's escaped hyphen
+      text += man.out[i];
+    }
+    std::set<std::string> words;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      // A command: the first word of a line indented by two.
+      if (line.rfind("  ", 0) == 0 && line.size() > 2 && std::isalpha(static_cast<unsigned char>(line[2])))
+        words.insert(line.substr(2, line.find(' ', 2) - 2));
+      for (size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+        if (end > at + 2) words.insert(line.substr(at, end - at));
+      }
+    }
+    EXPECT_GE(words.size(), 3u) << name << " --help:\n" << help.out;
+    for (const std::string& w : words) EXPECT_NE(text.find(w), std::string::npos) << w << " missing from " << page;
   }
 }
 

@@ -96,7 +96,7 @@ void Setting::UpdateMusicState() {
 void Setting::UpdateVibrateState() {
   showSwitch(vibrate_on, vibrate_of, isVibrateOn);
   if (vibrate_note)
-    vibrate_note->text = device::canVibrate() ? "Rumbles a controller" : "Nothing can vibrate";
+    vibrate_note->text = device::canVibrate() ? "Buzzes at every turn" : "Nothing can vibrate";
   store(VibrateStateKey, isVibrateOn);
 }
 

@@ -189,6 +189,14 @@ bool WebBackend::capture(const std::string& pngPath) {
 
 double WebBackend::now() { return rm_now(); }
 
+bool WebBackend::vibrate(int milliseconds) {
+  if (!canVibrate()) return false;
+  rm_vibrate(milliseconds);
+  return true;
+}
+
+bool WebBackend::canVibrate() const { return rm_can_vibrate() == 1; }
+
 std::unique_ptr<AudioDevice> WebBackend::makeAudio() {
   if (!rm_audio_start()) {
     log::write("no Web Audio in this browser: the game is silent");

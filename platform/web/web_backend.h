@@ -29,6 +29,9 @@ class WebBackend : public Backend {
   double now() override;
   std::unique_ptr<AudioDevice> makeAudio() override;
   void setKeepScreenOn(bool on) override;
+  // navigator.vibrate, where the browser has it (phones).
+  bool vibrate(int milliseconds) override;
+  bool canVibrate() const override;
   bool headless() const override { return false; }
 
  private:

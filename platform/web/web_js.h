@@ -21,6 +21,7 @@ int rm_input_take(void* buf, int max);
 double rm_now();
 void rm_keep_awake(int on);
 void rm_vibrate(int ms);
+int rm_can_vibrate();
 void rm_share(const char* path, const char* title, const char* text);
 void rm_storage_changed();
 int rm_audio_start();

@@ -486,6 +486,10 @@ mergeInto(LibraryManager.library, {
     if (navigator.vibrate) navigator.vibrate(ms);
   },
 
+  rm_can_vibrate: function () {
+    return typeof navigator.vibrate === 'function' ? 1 : 0;
+  },
+
   // Shares a stored picture with the system's share sheet where the browser can
   // share files, else offers it as a download.
   rm_share__deps: ['$RM'],

@@ -78,7 +78,7 @@ TEST_F(SettingsAudio, SwitchesSayWhatTheyDoAndWhetherAnythingCanVibrate) {
   click("Canvas/setting_panel/close");
   click("Canvas/menu_panel/settings");
   step(0.1);
-  EXPECT_EQ(note->text, "Rumbles a controller");
+  EXPECT_EQ(note->text, "Buzzes at every turn");
   device::setVibrator({}, {});
 }
 

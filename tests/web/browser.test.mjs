@@ -63,7 +63,13 @@ const player = {};
 
 test('a first visit skips the intro and the menu plays level 1 to the completion panel with taps', async () => {
   player.ctx = await browser.createBrowserContext();
-  const page = player.page = await openGame(player.ctx, `${site.url}?nosw`);
+  const page = player.page = await openGame(player.ctx, `${site.url}?nosw`, {
+    // A phone's vibrator, recorded.
+    before: (p) => p.evaluateOnNewDocument(() => {
+      window.buzzes = [];
+      navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+    }),
+  });
   assert.equal((await state(page)).scene, 'IntroScene');
   await sleep(600);
   await tap(page, ...INTRO_SKIP);
@@ -91,6 +97,8 @@ test('a first visit skips the intro and the menu plays level 1 to the completion
     await sleep(1200);
   }
   await waitFor(page, () => Module.state().complete === true);
+  // Vibration is on by default: every turn buzzed.
+  assert.equal((await page.evaluate(() => window.buzzes.length)), 2);
   // The completion panel opens over the first-play hint.
   await waitFor(page, () => { const p = Module.state().panel; return p !== null && p !== 'tutorial_panel'; }, 10000);
   await sleep(1500);

@@ -52,8 +52,9 @@ export async function launchBrowser() {
 }
 
 // A phone-sized page of the game, in a context of its own unless one is given.
-export async function openGame(browserOrContext, url, { touch = true } = {}) {
+export async function openGame(browserOrContext, url, { touch = true, before } = {}) {
   const page = await browserOrContext.newPage();
+  if (before) await before(page);
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
   page.errors = [];
   page.log = [];

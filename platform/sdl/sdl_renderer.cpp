@@ -132,7 +132,7 @@ void SceneRenderer::gatherUi(GameObject& obj) {
 
 void SceneRenderer::gatherComponent(const Component& c, const Mapper& map, bool ui) {
   if (auto* img = dynamic_cast<const Image*>(&c)) gatherImage(*img, map, ui);
-  else if (auto* label = dynamic_cast<const Label*>(&c)) gatherLabel(*label, map);
+  else if (auto* label = dynamic_cast<const Label*>(&c)) gatherLabel(*label, map, ui);
 }
 
 void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) {
@@ -148,11 +148,12 @@ void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) 
   const bool moving = last != lastSizes_.end() && last->second != size;
   // UI units are logical pixels: unscaled, a picture is its own size.
   const vec2 resting = ui ? image.size * scale_ : vec2(0, 0);
-  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting))
+  // World pictures take any size a camera gives them: those are not worth keeping on disk.
+  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting, ui))
     gatherQuad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
 }
 
-void SceneRenderer::gatherLabel(const Label& label, const Mapper& map) {
+void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) {
   if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
   const vec2 half = label.size * 0.5f;
   std::array<vec2, 4> box;
@@ -162,7 +163,7 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map) {
   if (perUnit <= 0) return;
   const TextImage* text = texts_.get(label.text, int(std::lround(label.fontSize * perUnit)), label.color,
                                      label.outline, label.bold, int(std::lround(label.size.x * perUnit)),
-                                     label.align);
+                                     label.align, ui);
   if (!text) return;
   const auto [lo, hi] = labelTextRect(label, vec2(text->width, text->height) / perUnit);
   gatherQuad(text->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});

@@ -60,7 +60,7 @@ class SceneRenderer {
   void gatherUi(GameObject& obj);
   void gatherComponent(const Component& c, const Mapper& map, bool ui);
   void gatherImage(const Image& image, const Mapper& map, bool ui);
-  void gatherLabel(const Label& label, const Mapper& map);
+  void gatherLabel(const Label& label, const Mapper& map, bool ui);
   void gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
   void quad(const Op& op, const Mapper& map);
 

@@ -175,9 +175,9 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
   return e;
 }
 
-SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, int h) {
+SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, int h, bool keep) {
   std::string file, key;
-  if (!rasterDir_.empty()) {
+  if (keep && !rasterDir_.empty()) {
     key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
     file = rasterFileName(rasterDir_, name + "-" + std::to_string(w) + "x" + std::to_string(h), key);
     if (SDL_Surface* kept = readRasterFile(file, key)) return kept;
@@ -195,8 +195,8 @@ SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, i
   return exact;
 }
 
-SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h) {
-  SDL_Surface* exact = e.bitmap ? resized(e.bitmap, w, h) : rasterised(e, name, w, h);
+SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool keep) {
+  SDL_Surface* exact = e.bitmap ? resized(e.bitmap, w, h) : rasterised(e, name, w, h, keep);
   SDL_Texture* t = exact ? SDL_CreateTextureFromSurface(renderer_, exact) : nullptr;
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -211,14 +211,14 @@ SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h) 
   return t;
 }
 
-SpriteCache::Sized& SpriteCache::sized(Entry& e, const std::string& name, int w, int h) {
+SpriteCache::Sized& SpriteCache::sized(Entry& e, const std::string& name, int w, int h, bool keep) {
   auto [s, fresh] = e.sizes.try_emplace({w, h});
-  if (fresh) s->second.texture = make(e, name, w, h);
+  if (fresh) s->second.texture = make(e, name, w, h, keep);
   s->second.lastUsed = frame_;
   return s->second;
 }
 
-SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving, vec2 resting) {
+SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving, vec2 resting, bool keep) {
   if (name.empty()) return nullptr;
   auto it = entries_.find(name);
   if (it == entries_.end()) it = entries_.emplace(name, load(name)).first;
@@ -234,7 +234,7 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
     // The size it will most likely come to rest at is worth making once.
     if (resting.x >= 1 && resting.y >= 1) {
       const auto [rw, rh] = clampSize(resting);
-      if (!e.sizes.count({rw, rh})) sized(e, name, rw, rh);
+      if (!e.sizes.count({rw, rh})) sized(e, name, rw, rh, keep);
     }
     // The nearest made size by area; stretched for the frames it is in motion.
     Sized* best = nullptr;
@@ -252,7 +252,7 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
       return best->texture;
     }
   }
-  return sized(e, name, w, h).texture;
+  return sized(e, name, w, h, keep).texture;
 }
 
 bool SpriteCache::solid(SDL_Texture* texture, SDL_Color& colour) const {

@@ -38,7 +38,10 @@ class SpriteCache {
   // The texture for a sprite about to be drawn `pixels` large; nullptr (logged
   // once per name) when it has no file or cannot be read. While `moving`, a
   // size already made is used; `resting` is the size to make when there is none.
-  SDL_Texture* get(const std::string& name, vec2 pixels, bool moving = false, vec2 resting = {0, 0});
+  // Only rasters of sizes that come again (`keep`: the screens' own, not a
+  // camera's zoom) are kept on disk.
+  SDL_Texture* get(const std::string& name, vec2 pixels, bool moving = false, vec2 resting = {0, 0},
+                   bool keep = true);
   // True, with its colour, when every pixel of the texture is the same.
   bool solid(SDL_Texture* texture, SDL_Color& colour) const;
   // True when no pixel of the texture lets anything below show through.
@@ -62,9 +65,9 @@ class SpriteCache {
     std::map<std::pair<int, int>, Sized> sizes;
   };
   Entry load(const std::string& name);
-  SDL_Texture* make(Entry& e, const std::string& name, int w, int h);
-  SDL_Surface* rasterised(Entry& e, const std::string& name, int w, int h);
-  Sized& sized(Entry& e, const std::string& name, int w, int h);
+  SDL_Texture* make(Entry& e, const std::string& name, int w, int h, bool keep);
+  SDL_Surface* rasterised(Entry& e, const std::string& name, int w, int h, bool keep);
+  Sized& sized(Entry& e, const std::string& name, int w, int h, bool keep);
   void destroy(SDL_Texture* t);
 
   SDL_Renderer* renderer_;

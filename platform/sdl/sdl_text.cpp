@@ -127,7 +127,7 @@ TextImage TextCache::upload(SDL_Surface* surface) {
 }
 
 const TextImage* TextCache::get(const std::string& text, int pixelSize, Color color, Color outline,
-                                bool bold, int wrapWidth, TextAlign align) {
+                                bool bold, int wrapWidth, TextAlign align, bool keep) {
   if (text.empty() || pixelSize < 2) return nullptr;
   pixelSize = std::min(pixelSize, 512);
   Key key{text, pixelSize, pack(color, false), outline.a > 0 ? pack(outline, true) : 0u, bold,
@@ -136,7 +136,7 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
   if (it == entries_.end()) {
     std::string file, id;
     SDL_Surface* kept = nullptr;
-    if (!rasterDir_.empty() && fontIdentities_.count(bold)) {
+    if (keep && !rasterDir_.empty() && fontIdentities_.count(bold)) {
       id = text + '\x1f' + std::to_string(pixelSize) + ':' + std::to_string(std::get<2>(key)) + ':' +
            std::to_string(std::get<3>(key)) + ':' + std::to_string(wrapWidth) + ':' + std::to_string(int(align)) +
            ':' + fontIdentities_[bold];

@@ -34,9 +34,9 @@ class TextCache {
 
   // Text at `pixelSize`, wrapped at `wrapWidth` pixels, lines aligned by `align`.
   // The colour's alpha is not baked in: draw the texture with it. nullptr when
-  // there is no font or nothing to show.
+  // there is no font or nothing to show. `keep`: also kept on disk (sizes that come again).
   const TextImage* get(const std::string& text, int pixelSize, Color color, Color outline,
-                       bool bold, int wrapWidth, TextAlign align);
+                       bool bold, int wrapWidth, TextAlign align, bool keep = true);
   // Drops textures not used in the last few frames.
   void endFrame();
   // Texts rendered with the font by this cache (not read from disk).

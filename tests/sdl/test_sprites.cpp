@@ -124,6 +124,14 @@ TEST_F(SpriteFixture, ALaterStartReadsItsRastersFromDiskUntilThePictureChanges) 
   EXPECT_NE(pixels(t), first);
 }
 
+TEST_F(SpriteFixture, PicturesAtACamerasPassingSizesAreNotKeptOnDisk) {
+  cache()->get("pic", {83, 41}, false, {0, 0}, false);
+  auto b = cache();
+  b->get("pic", {83, 41}, false, {0, 0}, false);
+  EXPECT_EQ(b->rasterisations(), 1);
+  EXPECT_FALSE(fs::exists(scratch_.path() / "rasters"));
+}
+
 TEST_F(SpriteFixture, ADamagedRasterFileIsRasterisedAgain) {
   cache()->get("pic", {80, 40});
   for (const auto& f : fs::directory_iterator(scratch_.path() / "rasters")) fs::resize_file(f.path(), 100);

@@ -133,5 +133,17 @@ vec2 quadExtent(const std::array<vec2, 4>& q);
 // Where a label's rendered text, `textSize` local units large, sits in the
 // label's box: its lower left and upper right corners, aligned as the label says.
 std::pair<vec2, vec2> labelTextRect(const Label& label, vec2 textSize);
+// The corners lo, (hi.x, lo.y), hi, (lo.x, hi.y) of a local rectangle through a
+// mapping that may refuse a point (behind the camera): false when one is refused.
+template <class Map, class Point>
+bool mapCorners(const Map& map, vec2 lo, vec2 hi, std::array<Point, 4>& out) {
+  const vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  for (size_t i = 0; i < 4; ++i) {
+    auto p = map(local[i]);
+    if (!p) return false;
+    out[i] = *p;
+  }
+  return true;
+}
 
 }  // namespace rillmark

@@ -35,15 +35,6 @@ Mapper uiMapper(const GameObject& obj) {
   return [m](vec2 local) -> std::optional<vec2> { return vec2(m * vec4(local, 0, 1)); };
 }
 
-bool corners(const Mapper& map, vec2 lo, vec2 hi, std::array<vec2, 4>& out) {
-  const vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-  for (size_t i = 0; i < 4; ++i) {
-    auto p = map(local[i]);
-    if (!p) return false;
-    out[i] = *p;
-  }
-  return true;
-}
 
 bool sameTriangles(const std::vector<MeshTriangle>& a, const std::vector<MeshTriangle>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(MeshTriangle)) == 0);
@@ -140,7 +131,7 @@ void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) 
   if (fill <= 0 || image.color.a <= 0 || image.sprite.empty()) return;
   const vec2 half = image.size * 0.5f;
   std::array<vec2, 4> q;
-  if (!corners(map, -half, half, q)) return;
+  if (!mapCorners(map, -half, half, q)) return;
   const vec2 pixels = quadExtent(q) * scale_;
   const std::pair<int, int> size{int(std::lround(pixels.x)), int(std::lround(pixels.y))};
   sizes_[&image] = size;
@@ -157,7 +148,7 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) 
   if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
   const vec2 half = label.size * 0.5f;
   std::array<vec2, 4> box;
-  if (!corners(map, -half, half, box)) return;
+  if (!mapCorners(map, -half, half, box)) return;
   // Target pixels per local unit, so text is rendered at the size it is seen.
   const float perUnit = edge(box[0], box[1]) / label.size.x * scale_;
   if (perUnit <= 0) return;
@@ -171,7 +162,7 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) 
 
 void SceneRenderer::gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
   std::array<vec2, 4> c;  // bottom left, bottom right, top right, top left
-  if (!corners(map, lo, hi, c)) return;
+  if (!mapCorners(map, lo, hi, c)) return;
   ops_.push_back(Op{texture, lo, hi, c, u1, color});
   maps_.push_back(map);
 }

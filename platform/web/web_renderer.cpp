@@ -24,15 +24,6 @@ uint32_t pack(Color c, bool withAlpha) {
   return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | (withAlpha ? b(c.a) : 255u);
 }
 
-bool corners(const std::function<std::optional<vec4>(vec2)>& map, vec2 lo, vec2 hi, std::array<vec4, 4>& out) {
-  const vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-  for (size_t i = 0; i < 4; ++i) {
-    auto p = map(local[i]);
-    if (!p) return false;
-    out[i] = *p;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -109,7 +100,7 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
   if (fill <= 0 || image.color.a <= 0 || image.sprite.empty()) return;
   const vec2 half = image.size * 0.5f;
   std::array<vec4, 4> c;
-  if (!corners(map, -half, half, c)) return;
+  if (!mapCorners(map, -half, half, c)) return;
   std::array<vec2, 4> q;
   for (size_t i = 0; i < 4; ++i) q[i] = toScreen(c[i]);
   const vec2 pixels = quadExtent(q) * scale_;
@@ -121,7 +112,7 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
   if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
   const vec2 half = label.size * 0.5f;
   std::array<vec4, 4> box;
-  if (!corners(map, -half, half, box)) return;
+  if (!mapCorners(map, -half, half, box)) return;
   // Target pixels per local unit, so text is rendered at the size it is seen.
   const float perUnit = edge(toScreen(box[0]), toScreen(box[1])) / label.size.x * scale_;
   if (perUnit <= 0) return;
@@ -133,7 +124,7 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
 
 void SceneRenderer::quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
   std::array<vec4, 4> c;  // bottom left, bottom right, top right, top left
-  if (!corners(map, lo, hi, c)) return;
+  if (!mapCorners(map, lo, hi, c)) return;
   // Local y runs up, texture v runs down.
   const Vertex v[4] = {{c[0], {0, 1}, color}, {c[1], {u1, 1}, color}, {c[2], {u1, 0}, color}, {c[3], {0, 0}, color}};
   if (runs_.empty() || runs_.back().texture != texture)

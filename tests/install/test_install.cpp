@@ -205,10 +205,11 @@ TEST_F(Install, WindowCarriesTheIconAndTheDesktopEntryClass) {
       "LSAN_OPTIONS=suppressions=" + quoted(INSTALL_TEST_DIR "/lsan.supp") + " " +
       quoted(bin("rillmark").string()) +
       " --data-dir data --scene MenuScene & game=$!; "
-      "for i in $(seq 600); do xprop -name Rillmark WM_CLASS _NET_WM_ICON > props.txt 2>/dev/null "
+      "for i in $(seq 1200); do xprop -name Rillmark WM_CLASS _NET_WM_ICON > props.txt 2>/dev/null "
       "&& grep -q 'Icon (' props.txt && break; sleep 0.05; done; "
-      // A kill right after start-up ends the game normally, and soon.
-      "kill $game; for i in $(seq 100); do kill -0 $game 2>/dev/null || break; sleep 0.1; done; "
+      // A kill right after start-up ends the game normally; a sanitized build on
+      // a busy machine may take a while to start and to check for leaks at exit.
+      "kill $game; for i in $(seq 300); do kill -0 $game 2>/dev/null || break; sleep 0.1; done; "
       "if kill -0 $game 2>/dev/null; then kill -9 $game; echo 'the game ignored SIGTERM'; fi; wait $game";
   const Result r = sh("xvfb-run -a -s '-screen 0 1024x1024x24' sh -c " + quoted(script));
   EXPECT_EQ(r.code, 0) << r.out;

@@ -1,7 +1,9 @@
 // The game binary: command line, backend, scenes, frame loop.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/game_scenes.h"
 #include "app/options.h"
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
       log::write("content folder: " + so.contentDir);
       so.hidden = opts->hidden;
       so.rasterDir = files::persistentDataPath() + "/raster-cache";
+      // A first start rasterises every screen's pictures: beside the frames, not in them.
+      so.rasterThreads = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
       auto sdl = std::make_unique<SdlBackend>(so);
       if (!sdl->ok()) {
         log::write("no window could be opened; running headless");

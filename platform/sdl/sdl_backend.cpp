@@ -134,6 +134,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
+  scene_->rasteriseAside(options_.rasterThreads);
 }
 
 void SdlBackend::setWindowIcon() {
@@ -290,9 +291,11 @@ bool SdlBackend::prepareFrame() {
 
 void SdlBackend::render(Engine& engine) {
   if (!renderer_ || !prepareFrame()) return;
+  engine_ = &engine;
   SDL_SetRenderTarget(renderer_, frame_);
   const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_);
   SDL_SetRenderTarget(renderer_, nullptr);
+  if (!drawn && !rendered_) return;  // held for its pictures: the window waits for a whole first frame
   rendered_ = true;
   if (!drawn && !presentAgain_) return;  // the window still shows this frame
   presentAgain_ = false;
@@ -323,6 +326,14 @@ bool SdlBackend::capture(const std::string& pngPath) {
     log::write("screenshot " + pngPath + " failed: " + why);
     return false;
   };
+  if (scene_ && engine_ && (scene_->held() || !rendered_) && prepareFrame()) {
+    // The screen as it is, not the frame kept up while its pictures were made.
+    SDL_SetRenderTarget(renderer_, frame_);
+    scene_->finish(*engine_, float(frameWidth_) / kLogicalW);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    rendered_ = true;
+    presentAgain_ = true;
+  }
   if (!rendered_) return fail("nothing has been drawn yet");
   SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_RGBA32);
   if (!full) return fail(SDL_GetError());

@@ -33,6 +33,9 @@ class SdlBackend : public Backend {
     std::string appId = "net.rillmark.Rillmark";
     // Where rasterised sprites are kept between runs; empty: not kept.
     std::string rasterDir;
+    // Threads that rasterise pictures while frames go on (a screen waits for
+    // its pictures on its last frame); 0: made within the frame that draws them.
+    int rasterThreads = 0;
   };
 
   explicit SdlBackend(Options options);
@@ -78,6 +81,7 @@ class SdlBackend : public Backend {
   bool presentAgain_ = false;  // the window lost what it showed
   long framesDrawn_ = 0;
   std::unique_ptr<sdl::SceneRenderer> scene_;
+  Engine* engine_ = nullptr;  // the one last rendered, for a capture of a held frame
   unsigned long long clockStart_ = 0;
   bool controllersReady_ = false;
   std::vector<SDL_GameController*> controllers_;

@@ -16,6 +16,10 @@ SDL_Color sdlColor(Color c) {
 
 float edge(vec2 a, vec2 b) { return glm::length(b - a); }
 
+// How long frames are held back for their pictures before one waits for them:
+// a screen whose pictures take long still moves, if slowly.
+constexpr std::chrono::milliseconds kMaxHeld{250};
+
 // SDL 2.26's software rasteriser overflows on large textured triangles in some
 // orientations (it reads outside the texture), so big quads go in pieces.
 constexpr float kMaxPiece = 256;
@@ -50,6 +54,19 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentD
 
 bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
   scale_ = pixelScale;
+  return drawFrame(engine, force, false);
+}
+
+void SceneRenderer::finish(Engine& engine, float pixelScale) {
+  scale_ = pixelScale;
+  if (held_) lastSizes_ = heldSizes_;
+  drawFrame(engine, true, true);
+  // Turned pictures come from their cache only in a second frame: the screen at
+  // rest is that one.
+  if (painter_.settling()) drawFrame(engine, true, true);
+}
+
+void SceneRenderer::gather(Engine& engine) {
   Camera* camera = Camera::main(engine);
   background_ = camera ? sdlColor(camera->background) : SDL_Color{0, 0, 0, 255};
   background_.a = 255;
@@ -59,6 +76,7 @@ bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
   maps_.clear();
   triangles_.clear();
   sizes_.clear();
+  labels_.clear();
   GameObject& root = engine.root();
   if (camera) {
     world_.clear();
@@ -76,7 +94,33 @@ bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, top] : canvases) gatherUi(*top);
+}
+
+bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait) {
+  wait = wait || (held_ > 0 && std::chrono::steady_clock::now() - heldSince_ > kMaxHeld);
+  sprites_.beginFrame();
+  texts_.beginFrame(wait);
+  gather(engine);
+  if (sprites_.waiting() || texts_.waiting()) {
+    if (!wait) {
+      // A screen shown without some of its pictures would flicker in piece by
+      // piece; the last whole frame stays up for the few frames this takes.
+      if (held_++ == 0) heldSince_ = std::chrono::steady_clock::now();
+      heldSizes_ = std::move(lastSizes_);
+      lastSizes_ = std::move(sizes_);
+      sizes_.clear();
+      std::swap(labels_, lastLabels_);
+      sprites_.endFrame();
+      texts_.endFrame();
+      return false;
+    }
+    // Gathering again can only ask for what it asked before, all made by now.
+    sprites_.finishWaiting();
+    gather(engine);
+  }
+  held_ = 0;
   std::swap(sizes_, lastSizes_);
+  std::swap(labels_, lastLabels_);
   sprites_.endFrame();
   texts_.endFrame();
 
@@ -152,9 +196,10 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) 
   // Target pixels per local unit, so text is rendered at the size it is seen.
   const float perUnit = edge(box[0], box[1]) / label.size.x * scale_;
   if (perUnit <= 0) return;
+  labels_.insert(&label);
   const TextImage* text = texts_.get(label.text, int(std::lround(label.fontSize * perUnit)), label.color,
                                      label.outline, label.bold, int(std::lround(label.size.x * perUnit)),
-                                     label.align, ui);
+                                     label.align, ui, !lastLabels_.count(&label));
   if (!text) return;
   const auto [lo, hi] = labelTextRect(label, vec2(text->width, text->height) / perUnit);
   gatherQuad(text->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});

@@ -6,9 +6,11 @@
 // only when it differs from the last one drawn.
 #include <SDL.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,19 @@ class SceneRenderer {
   // Draws into the current render target, which holds `pixelScale` pixels per
   // logical pixel of kScreenSize. Draws nothing and returns false when the
   // frame is the one drawn last time, unless `force`.
+  // Draws nothing and returns false, too, while pictures of the frame are
+  // still being rasterised aside: the screen keeps its last whole frame.
   bool draw(Engine& engine, float pixelScale, bool force = false);
+  // The frame held back last, drawn now: waits for its pictures, and settles.
+  void finish(Engine& engine, float pixelScale);
+  // True when the last frame was held back for its pictures.
+  bool held() const { return held_ > 0; }
+  // Pictures not yet made are rasterised on `threads` helper threads, and new
+  // texts are rendered a few at a time; a frame waits until it has them all.
+  void rasteriseAside(int threads) {
+    sprites_.rasteriseAside(threads);
+    if (threads > 0) texts_.spreadRenders();
+  }
   const SpriteCache& sprites() const { return sprites_; }
 
  private:
@@ -56,6 +70,8 @@ class SceneRenderer {
     bool operator==(const Op&) const = default;
   };
 
+  void gather(Engine& engine);
+  bool drawFrame(Engine& engine, bool force, bool wait);
   void collectWorld(GameObject& obj, const Camera& camera);
   void gatherUi(GameObject& obj);
   void gatherComponent(const Component& c, const Mapper& map, bool ui);
@@ -77,6 +93,12 @@ class SceneRenderer {
   bool drawnOnce_ = false;
   // Each picture's pixel size in the last frame: one that changes is in motion.
   std::unordered_map<const Image*, std::pair<int, int>> sizes_, lastSizes_;
+  // Labels on screen in this frame and the last.
+  std::unordered_set<const Label*> labels_, lastLabels_;
+  // What lastSizes_ was when the held frame was gathered, to gather it alike.
+  std::unordered_map<const Image*, std::pair<int, int>> heldSizes_;
+  int held_ = 0;  // frames held back in a row
+  std::chrono::steady_clock::time_point heldSince_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

@@ -130,6 +130,14 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string spriteDir, std::str
       onDestroy_(std::move(onDestroy)) {}
 
 SpriteCache::~SpriteCache() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  for (auto& t : helpers_) t.join();
+  for (Job& j : done_) SDL_FreeSurface(j.made);
   for (auto& [name, e] : entries_) {
     for (auto& [size, s] : e.sizes) destroy(s.texture);
     SDL_FreeSurface(e.bitmap);
@@ -147,15 +155,17 @@ void SpriteCache::destroy(SDL_Texture* t) {
 SpriteCache::Entry SpriteCache::load(const std::string& name) {
   Entry e;
   const std::string base = dir_ + "/" + name;
-  if (readFile(base + ".svg", e.svg)) {
-    e.hash = contentHash(std::string_view(e.svg.data(), e.svg.size()));
-    if (auto size = svgNativeSize(std::string_view(e.svg.data(), e.svg.size()))) {
+  std::vector<char> svg;
+  if (readFile(base + ".svg", svg)) {
+    e.svg = std::make_shared<const std::vector<char>>(std::move(svg));
+    e.hash = contentHash(std::string_view(e.svg->data(), e.svg->size()));
+    if (auto size = svgNativeSize(std::string_view(e.svg->data(), e.svg->size()))) {
       e.native = {float(size->first), float(size->second)};
       return e;
     }
     // Only an unusual root element costs a rasterisation to learn its size.
     ++rasterisations_;
-    SDL_Surface* s = rasterise(e.svg, 0);
+    SDL_Surface* s = rasterise(*e.svg, 0);
     if (!s || s->w <= 0 || s->h <= 0) {
       log::write("sprite " + name + ": cannot read " + base + ".svg (" + IMG_GetError() + ")");
       e.missing = true;
@@ -175,28 +185,21 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
   return e;
 }
 
-SDL_Surface* SpriteCache::rasterised(Entry& e, const std::string& name, int w, int h, bool keep) {
-  std::string file, key;
-  if (keep && !rasterDir_.empty()) {
-    key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
-    file = rasterFileName(rasterDir_, name + "-" + std::to_string(w) + "x" + std::to_string(h), key);
-    if (SDL_Surface* kept = readRasterFile(file, key)) return kept;
-  }
+// Touches nothing of the cache: the helpers run it.
+SDL_Surface* SpriteCache::rasterised(const Job& job) {
   // Rasterised just large enough on both axes, then fitted to the exact size.
-  const float zoom = std::max(float(w) / e.native.x, float(h) / e.native.y);
-  const int rw = std::max(1, int(std::ceil(e.native.x * zoom - 0.01f)));
+  const float zoom = std::max(float(job.w) / job.native.x, float(job.h) / job.native.y);
+  const int rw = std::max(1, int(std::ceil(job.native.x * zoom - 0.01f)));
   SDL_Surface* exact = nullptr;
-  ++rasterisations_;
-  if (SDL_Surface* s = rasterise(e.svg, rw)) {
-    exact = resized(s, w, h);
+  if (SDL_Surface* s = rasterise(*job.svg, rw)) {
+    exact = resized(s, job.w, job.h);
     SDL_FreeSurface(s);
   }
-  if (exact && !file.empty()) writeRasterFile(file, key, exact);
+  if (exact && !job.file.empty()) writeRasterFile(job.file, job.key, exact);
   return exact;
 }
 
-SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool keep) {
-  SDL_Surface* exact = e.bitmap ? resized(e.bitmap, w, h) : rasterised(e, name, w, h, keep);
+SDL_Texture* SpriteCache::upload(SDL_Surface* exact, const std::string& name, int w, int h) {
   SDL_Texture* t = exact ? SDL_CreateTextureFromSurface(renderer_, exact) : nullptr;
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -211,9 +214,101 @@ SDL_Texture* SpriteCache::make(Entry& e, const std::string& name, int w, int h, 
   return t;
 }
 
+void SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool keep, Sized& out) {
+  if (e.bitmap) {
+    out.texture = upload(resized(e.bitmap, w, h), name, w, h);
+    return;
+  }
+  Job job;
+  job.name = name;
+  job.svg = e.svg;
+  job.native = e.native;
+  job.w = w;
+  job.h = h;
+  if (keep && !rasterDir_.empty()) {
+    job.key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    job.file = rasterFileName(rasterDir_, name + "-" + std::to_string(w) + "x" + std::to_string(h), job.key);
+    if (SDL_Surface* kept = readRasterFile(job.file, job.key)) {
+      out.texture = upload(kept, name, w, h);
+      return;
+    }
+  }
+  ++rasterisations_;
+  if (helpers_.empty()) {
+    out.texture = upload(rasterised(job), name, w, h);
+    return;
+  }
+  out.pending = true;
+  waiting_ = true;
+  ++inFlight_;
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void SpriteCache::rasteriseAside(int threads) {
+  while (int(helpers_.size()) < threads) helpers_.emplace_back([this] { work(); });
+}
+
+void SpriteCache::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    job.made = rasterised(job);
+    lock.lock();
+    done_.push_back(std::move(job));
+    finished_.notify_all();
+  }
+}
+
+void SpriteCache::takeFinished(std::deque<Job>& done) {
+  for (Job& j : done) {
+    --inFlight_;
+    Sized* s = nullptr;
+    if (auto e = entries_.find(j.name); e != entries_.end())
+      if (auto it = e->second.sizes.find({j.w, j.h}); it != e->second.sizes.end() && it->second.pending)
+        s = &it->second;
+    if (!s) {
+      SDL_FreeSurface(j.made);
+      continue;
+    }
+    s->pending = false;
+    s->texture = upload(j.made, j.name, j.w, j.h);
+  }
+}
+
+void SpriteCache::beginFrame() {
+  waiting_ = false;
+  if (inFlight_ == 0) return;
+  std::deque<Job> done;
+  {
+    std::lock_guard lock(mutex_);
+    done.swap(done_);
+  }
+  takeFinished(done);
+}
+
+void SpriteCache::finishWaiting() {
+  std::deque<Job> done;
+  {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return int(done_.size()) >= inFlight_; });
+    done.swap(done_);
+  }
+  takeFinished(done);
+  waiting_ = false;
+}
+
 SpriteCache::Sized& SpriteCache::sized(Entry& e, const std::string& name, int w, int h, bool keep) {
   auto [s, fresh] = e.sizes.try_emplace({w, h});
-  if (fresh) s->second.texture = make(e, name, w, h, keep);
+  if (fresh) make(e, name, w, h, keep, s->second);
+  else if (s->second.pending) waiting_ = true;
   s->second.lastUsed = frame_;
   return s->second;
 }
@@ -232,9 +327,12 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
   const auto [w, h] = clampSize(pixels);
   if (moving && !e.sizes.count({w, h})) {
     // The size it will most likely come to rest at is worth making once.
+    bool restingPending = false;
     if (resting.x >= 1 && resting.y >= 1) {
       const auto [rw, rh] = clampSize(resting);
-      if (!e.sizes.count({rw, rh})) sized(e, name, rw, rh, keep);
+      auto made = e.sizes.find({rw, rh});
+      if (made == e.sizes.end()) restingPending = sized(e, name, rw, rh, keep).pending;
+      else if ((restingPending = made->second.pending)) waiting_ = true;
     }
     // The nearest made size by area; stretched for the frames it is in motion.
     Sized* best = nullptr;
@@ -251,6 +349,7 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
       best->lastUsed = frame_;
       return best->texture;
     }
+    if (restingPending) return nullptr;
   }
   return sized(e, name, w, h, keep).texture;
 }
@@ -266,7 +365,7 @@ void SpriteCache::endFrame() {
   ++frame_;
   for (auto& [name, e] : entries_) {
     for (auto it = e.sizes.begin(); it != e.sizes.end();) {
-      if (frame_ - it->second.lastUsed > kKeepFrames) {
+      if (frame_ - it->second.lastUsed > kKeepFrames && !it->second.pending) {
         destroy(it->second.texture);
         it = e.sizes.erase(it);
       } else {

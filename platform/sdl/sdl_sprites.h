@@ -8,12 +8,17 @@
 // Sizes not drawn for a while are dropped.
 #include <SDL.h>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,22 +56,47 @@ class SpriteCache {
   // Pictures rasterised from SVG text by this cache (not read from disk).
   int rasterisations() const { return rasterisations_; }
 
+  // From now on a size neither made nor on disk is rasterised on `threads`
+  // helper threads: get() returns nullptr for it (waiting() is then true) and
+  // the picture itself once beginFrame() has taken it in.
+  void rasteriseAside(int threads);
+  // Takes in the pictures the helpers have finished.
+  void beginFrame();
+  // True when a picture asked for since beginFrame() is still being made.
+  bool waiting() const { return waiting_; }
+  // Blocks until every picture asked for is made, and takes them in.
+  void finishWaiting();
+
  private:
   struct Sized {
     SDL_Texture* texture = nullptr;
     long long lastUsed = 0;
+    bool pending = false;  // with the helpers
   };
   struct Entry {
     bool missing = false;
-    std::vector<char> svg;           // SVG text, kept for rasterising at new sizes
+    std::shared_ptr<const std::vector<char>> svg;  // SVG text, kept for rasterising at new sizes
     unsigned long long hash = 0;     // of the SVG text, for the disk cache
     SDL_Surface* bitmap = nullptr;   // a PNG as read
     vec2 native{0, 0};
     std::map<std::pair<int, int>, Sized> sizes;
   };
+  // One size for the helpers to rasterise, and what they made of it.
+  struct Job {
+    std::string name;
+    std::shared_ptr<const std::vector<char>> svg;
+    vec2 native;
+    int w = 0, h = 0;
+    std::string file, key;  // file empty: not kept on disk
+    SDL_Surface* made = nullptr;
+  };
   Entry load(const std::string& name);
-  SDL_Texture* make(Entry& e, const std::string& name, int w, int h, bool keep);
-  SDL_Surface* rasterised(Entry& e, const std::string& name, int w, int h, bool keep);
+  // Fills in the size's texture, or hands it to the helpers.
+  void make(Entry& e, const std::string& name, int w, int h, bool keep, Sized& out);
+  SDL_Texture* upload(SDL_Surface* exact, const std::string& name, int w, int h);
+  static SDL_Surface* rasterised(const Job& job);
+  void work();
+  void takeFinished(std::deque<Job>& done);
   Sized& sized(Entry& e, const std::string& name, int w, int h, bool keep);
   void destroy(SDL_Texture* t);
 
@@ -79,6 +109,13 @@ class SpriteCache {
   std::unordered_set<SDL_Texture*> opaque_;
   long long frame_ = 0;
   int rasterisations_ = 0;
+  bool waiting_ = false;
+  int inFlight_ = 0;  // jobs handed out and not yet taken back
+  std::vector<std::thread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  std::deque<Job> jobs_, done_;
+  bool stopping_ = false;
 };
 
 }  // namespace rillmark::sdl

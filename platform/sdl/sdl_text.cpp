@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,10 @@ namespace rillmark::sdl {
 namespace {
 
 constexpr long long kKeepFrames = 120;
+// About a fifth of a 60 Hz frame: the rest is drawing and presenting. A frame
+// that rendered several texts of labels new on screen is not drawn as well: the
+// next one is.
+constexpr double kRenderBudgetMs = 3.5;
 
 uint32_t pack(Color c, bool withAlpha) {
   auto b = [](float v) { return uint32_t(std::lround(clamp01(v) * 255)); };
@@ -127,7 +132,7 @@ TextImage TextCache::upload(SDL_Surface* surface) {
 }
 
 const TextImage* TextCache::get(const std::string& text, int pixelSize, Color color, Color outline,
-                                bool bold, int wrapWidth, TextAlign align, bool keep) {
+                                bool bold, int wrapWidth, TextAlign align, bool keep, bool appearing) {
   if (text.empty() || pixelSize < 2) return nullptr;
   pixelSize = std::min(pixelSize, 512);
   Key key{text, pixelSize, pack(color, false), outline.a > 0 ? pack(outline, true) : 0u, bold,
@@ -147,10 +152,21 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
     if (kept) {
       image = upload(kept);
     } else {
+      const bool spread = !all_ && appearing;
+      if (spread && spentMs_ >= kRenderBudgetMs) {
+        waiting_ = true;
+        return nullptr;
+      }
+      const auto start = std::chrono::steady_clock::now();
       TTF_Font* f = font(bold, pixelSize);
       if (!f) return nullptr;
       SDL_Surface* surface = render(text, f, pixelSize, color, outline, wrapWidth, align);
       ++renders_;
+      if (spread) {
+        spentMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (++rendered_ > 1) waiting_ = true;
+      }
+
       if (surface && !file.empty()) writeRasterFile(file, id, surface);
       image = upload(surface);
     }
@@ -158,6 +174,13 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
   }
   it->second.lastUsed = frame_;
   return it->second.image.texture ? &it->second.image : nullptr;
+}
+
+void TextCache::beginFrame(bool all) {
+  all_ = all || !spread_;
+  waiting_ = false;
+  spentMs_ = 0;
+  rendered_ = 0;
 }
 
 void TextCache::endFrame() {

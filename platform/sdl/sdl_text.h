@@ -35,10 +35,20 @@ class TextCache {
   // Text at `pixelSize`, wrapped at `wrapWidth` pixels, lines aligned by `align`.
   // The colour's alpha is not baked in: draw the texture with it. nullptr when
   // there is no font or nothing to show. `keep`: also kept on disk (sizes that come again).
+  // `appearing`: the label was not on screen last frame (see spreadRenders).
   const TextImage* get(const std::string& text, int pixelSize, Color color, Color outline,
-                       bool bold, int wrapWidth, TextAlign align, bool keep = true);
+                       bool bold, int wrapWidth, TextAlign align, bool keep = true, bool appearing = false);
   // Drops textures not used in the last few frames.
   void endFrame();
+  // From now on a frame renders the texts of labels appearing on screen for a
+  // few milliseconds at most; get() returns nullptr for the rest, which come in
+  // later frames. waiting() is then true, and also when the frame rendered more
+  // than one: it is better not drawn too. Labels already on screen, changing or
+  // not, are rendered at once: they would otherwise hold every frame back.
+  void spreadRenders() { spread_ = true; }
+  // A new frame; `all`: this one renders every text it asks for.
+  void beginFrame(bool all = false);
+  bool waiting() const { return waiting_; }
   // Texts rendered with the font by this cache (not read from disk).
   int renders() const { return renders_; }
 
@@ -66,6 +76,9 @@ class TextCache {
   std::map<Key, Entry> entries_;
   long long frame_ = 0;
   int renders_ = 0;
+  bool spread_ = false, all_ = true, waiting_ = false;
+  double spentMs_ = 0;  // rendering texts in this frame
+  int rendered_ = 0;    // texts rendered in this frame
   bool ttfReady_ = false;
   bool noFontLogged_ = false;
 };

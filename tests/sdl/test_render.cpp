@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/ui.h"
 
 namespace rillmark::test {
@@ -248,6 +249,38 @@ TEST(SdlRender, ADimmerBlendsAsItsTextureWould) {
   // Alpha 0.55 is 140 of 255: each channel keeps 115/255 of what lies below.
   const Rgba want{200 * 115 / 255, 100 * 115 / 255, 50 * 115 / 255, 255};
   for (vec2 p : {vec2(0, 0), vec2(270, 480), vec2(539, 959)}) EXPECT_EQ(shot->at(p).distance(want), 0) << shot->at(p);
+}
+
+}  // namespace
+}  // namespace rillmark::test
+
+namespace rillmark::test {
+namespace {
+
+// Pictures made aside: the window waits for a whole first frame, and a capture
+// taken meanwhile shows the screen as a frame made at once would.
+TEST_F(DemoFixture, AFrameHeldForItsPicturesIsCapturedWhole) {
+  Scratch scratch;
+  SdlBackend::Options o = hiddenWindow();
+  o.rasterThreads = 2;
+  SdlBackend aside(o);
+  ASSERT_TRUE(aside.ok());
+  aside.render(engine);
+  EXPECT_EQ(aside.framesDrawn(), 0) << "held until its pictures are made";
+  ASSERT_TRUE(aside.scene()->held());
+  ASSERT_TRUE(aside.capture(scratch / "held.png"));
+  auto held = loadPicture(scratch / "held.png");
+
+  SdlBackend atOnce(hiddenWindow());
+  auto reference = drawAndCapture(atOnce, engine, scratch / "reference.png");
+  ASSERT_TRUE(held && reference);
+  int differ = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) differ += held->at(x, y).distance(reference->at(x, y)) != 0;
+  EXPECT_EQ(differ, 0);
+  aside.render(engine);
+  EXPECT_FALSE(aside.scene()->held());
+  EXPECT_EQ(aside.framesDrawn(), 1) << "the captured frame is presented";
 }
 
 }  // namespace

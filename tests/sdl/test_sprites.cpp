@@ -158,6 +158,59 @@ TEST_F(SpriteFixture, AGrowingPictureIsDrawnFromMadeSizesUntilItRests) {
   EXPECT_EQ(a->rasterisations(), 3);
 }
 
+// Made aside: nothing until taken in, then the picture a frame would have made
+// itself, kept on disk for a later start.
+TEST_F(SpriteFixture, PicturesMadeAsideComeInWholeAndAreKept) {
+  std::vector<Uint32> atOnce;
+  {
+    sdl::SpriteCache sync(renderer_, scratch_ / "sprites", "", nullptr);
+    atOnce = pixels(sync.get("pic", {80, 40}));
+  }
+  auto a = cache();
+  a->rasteriseAside(2);
+  a->beginFrame();
+  EXPECT_EQ(a->get("pic", {80, 40}), nullptr);
+  EXPECT_EQ(a->get("pic", {60, 30}), nullptr);
+  EXPECT_TRUE(a->waiting());
+  a->endFrame();
+  a->finishWaiting();
+  EXPECT_FALSE(a->waiting());
+  SDL_Texture* t = a->get("pic", {80, 40});
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(a->get("pic", {60, 30}));
+  EXPECT_FALSE(a->waiting());
+  EXPECT_EQ(pixels(t), atOnce);
+  EXPECT_EQ(a->rasterisations(), 2);
+
+  auto later = cache();
+  later->rasteriseAside(2);
+  later->beginFrame();
+  EXPECT_TRUE(later->get("pic", {80, 40})) << "read from disk within the frame";
+  EXPECT_FALSE(later->waiting());
+  EXPECT_EQ(later->rasterisations(), 0);
+}
+
+// Growing while its sizes are made aside: it waits for the size it comes to rest
+// at, not for every size it passes.
+TEST_F(SpriteFixture, AGrowingPictureMadeAsideWaitsOnlyForItsRestingSize) {
+  auto a = cache();
+  a->rasteriseAside(1);
+  a->beginFrame();
+  EXPECT_EQ(a->get("pic", {10, 5}, true, {80, 40}), nullptr);
+  EXPECT_TRUE(a->waiting());
+  a->endFrame();
+  a->finishWaiting();
+  SDL_Texture* resting = a->get("pic", {20, 10}, true, {80, 40});
+  ASSERT_TRUE(resting);
+  for (int w = 24; w < 80; w += 3) {
+    a->beginFrame();
+    EXPECT_EQ(a->get("pic", {float(w), float(w) / 2}, true, {80, 40}), resting);
+    EXPECT_FALSE(a->waiting());
+    a->endFrame();
+  }
+  EXPECT_EQ(a->rasterisations(), 1);
+}
+
 TEST_F(SpriteFixture, OneColourPicturesAreKnownAsSuch) {
   std::ofstream(scratch_.path() / "sprites" / "flat.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#102030"/></svg>)";
@@ -189,6 +242,32 @@ TEST_F(SpriteFixture, ALaterStartReadsItsTextsFromDisk) {
   EXPECT_EQ(later.renders(), 0);
   pixelsOf(later, "Level 13");
   EXPECT_EQ(later.renders(), 1);
+}
+
+// A frame that renders several new texts is held back; one new text a frame
+// (a counter going up) never is.
+TEST_F(SpriteFixture, SeveralNewTextsHoldTheirFrameBack) {
+  sdl::TextCache texts(renderer_, std::string(RILLMARK_CONTENT_DIR) + "/fonts", nullptr);
+  texts.spreadRenders();
+  auto ask = [&](const std::string& text) {
+    return texts.get(text, 30, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, false, 200, TextAlign::Center);
+  };
+  for (int n = 1; n <= 5; ++n) {
+    texts.beginFrame();
+    EXPECT_TRUE(ask(std::to_string(n)));
+    EXPECT_FALSE(texts.waiting()) << n;
+  }
+  texts.beginFrame();
+  ask("Sprout");
+  ask("Fountain");
+  EXPECT_TRUE(texts.waiting());
+  texts.beginFrame();
+  EXPECT_TRUE(ask("Sprout") && ask("Fountain"));
+  EXPECT_FALSE(texts.waiting()) << "made last frame";
+  texts.beginFrame(true);
+  ask("Pump");
+  ask("Purifier");
+  EXPECT_FALSE(texts.waiting()) << "a frame that must be drawn renders all it asks for";
 }
 
 }  // namespace

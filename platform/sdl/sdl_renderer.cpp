@@ -19,6 +19,9 @@ float edge(vec2 a, vec2 b) { return glm::length(b - a); }
 // How long frames are held back for their pictures before one waits for them:
 // a screen whose pictures take long still moves, if slowly.
 constexpr std::chrono::milliseconds kMaxHeld{250};
+// A frame waits this long for pictures being made before it is held back: most
+// come in time, and the frame takes no more than a display's frame would.
+constexpr std::chrono::milliseconds kWaitInFrame{10};
 
 // SDL 2.26's software rasteriser overflows on large textured triangles in some
 // orientations (it reads outside the texture), so big quads go in pieces.
@@ -97,10 +100,15 @@ void SceneRenderer::gather(Engine& engine) {
 }
 
 bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait) {
-  wait = wait || (held_ > 0 && std::chrono::steady_clock::now() - heldSince_ > kMaxHeld);
+  const auto start = std::chrono::steady_clock::now();
+  wait = wait || (held_ > 0 && start - heldSince_ > kMaxHeld);
   sprites_.beginFrame();
   texts_.beginFrame(wait);
   gather(engine);
+  if (!wait && sprites_.waiting() && sprites_.finishWaiting(start + kWaitInFrame)) {
+    sprites_.beginFrame();
+    gather(engine);
+  }
   if (sprites_.waiting() || texts_.waiting()) {
     if (!wait) {
       // A screen shown without some of its pictures would flicker in piece by

@@ -294,15 +294,21 @@ void SpriteCache::beginFrame() {
   takeFinished(done);
 }
 
-void SpriteCache::finishWaiting() {
+void SpriteCache::finishWaiting() { finishWaiting(std::chrono::steady_clock::time_point::max()); }
+
+bool SpriteCache::finishWaiting(std::chrono::steady_clock::time_point deadline) {
   std::deque<Job> done;
+  bool all = false;
   {
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return int(done_.size()) >= inFlight_; });
+    auto arrived = [&] { return int(done_.size()) >= inFlight_; };
+    if (deadline == std::chrono::steady_clock::time_point::max()) finished_.wait(lock, arrived);
+    all = deadline == std::chrono::steady_clock::time_point::max() || finished_.wait_until(lock, deadline, arrived);
     done.swap(done_);
   }
   takeFinished(done);
-  waiting_ = false;
+  if (all) waiting_ = false;
+  return all;
 }
 
 SpriteCache::Sized& SpriteCache::sized(Entry& e, const std::string& name, int w, int h, bool keep) {

@@ -8,6 +8,7 @@
 // Sizes not drawn for a while are dropped.
 #include <SDL.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -66,6 +67,8 @@ class SpriteCache {
   bool waiting() const { return waiting_; }
   // Blocks until every picture asked for is made, and takes them in.
   void finishWaiting();
+  // The same, giving up at `deadline`; true when all came in.
+  bool finishWaiting(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct Sized {

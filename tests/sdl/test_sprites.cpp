@@ -244,29 +244,31 @@ TEST_F(SpriteFixture, ALaterStartReadsItsTextsFromDisk) {
   EXPECT_EQ(later.renders(), 1);
 }
 
-// A frame that renders several new texts is held back; one new text a frame
-// (a counter going up) never is.
-TEST_F(SpriteFixture, SeveralNewTextsHoldTheirFrameBack) {
+// A frame that renders the texts of several labels new on screen is held back;
+// labels already on screen (a counter going up, a growing title) never hold one.
+TEST_F(SpriteFixture, SeveralNewLabelsHoldTheirFrameBack) {
   sdl::TextCache texts(renderer_, std::string(RILLMARK_CONTENT_DIR) + "/fonts", nullptr);
   texts.spreadRenders();
-  auto ask = [&](const std::string& text) {
-    return texts.get(text, 30, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, false, 200, TextAlign::Center);
+  auto ask = [&](const std::string& text, bool appearing, int size = 30) {
+    return texts.get(text, size, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, false, 200, TextAlign::Center, true,
+                     appearing);
   };
   for (int n = 1; n <= 5; ++n) {
     texts.beginFrame();
-    EXPECT_TRUE(ask(std::to_string(n)));
+    EXPECT_TRUE(ask(std::to_string(n), false) && ask("Title", false, 20 + n));
     EXPECT_FALSE(texts.waiting()) << n;
   }
   texts.beginFrame();
-  ask("Sprout");
-  ask("Fountain");
+  EXPECT_TRUE(ask("Sprout", true));
+  EXPECT_FALSE(texts.waiting()) << "one new label";
+  ask("Fountain", true);
   EXPECT_TRUE(texts.waiting());
   texts.beginFrame();
-  EXPECT_TRUE(ask("Sprout") && ask("Fountain"));
+  EXPECT_TRUE(ask("Sprout", true) && ask("Fountain", true));
   EXPECT_FALSE(texts.waiting()) << "made last frame";
   texts.beginFrame(true);
-  ask("Pump");
-  ask("Purifier");
+  ask("Pump", true);
+  ask("Purifier", true);
   EXPECT_FALSE(texts.waiting()) << "a frame that must be drawn renders all it asks for";
 }
 

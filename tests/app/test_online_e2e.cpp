@@ -80,8 +80,9 @@ TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
     return std::system(cmd.c_str());
   };
   // First start: the check finds the published level and downloads it, while
-  // the board on screen is still the built-in one.
-  ASSERT_EQ(game("wait 1.5\n"), 0) << slurp(root / "game.txt");
+  // the board on screen is still the built-in one. Scripted frames are not
+  // paced, so game time runs ahead of the real download: give it many frames.
+  ASSERT_EQ(game("wait 600\n"), 0) << slurp(root / "game.txt");
   EXPECT_EQ(slurp(root / "data" / "lv1_1.txt"), oneTapLevel());
   EXPECT_NE(slurp(root / "data" / "prefs.json").find("\"ver_level1_0\""), std::string::npos);
   EXPECT_EQ(slurp(root / "data" / "prefs.json").find("\"level1_1\""), std::string::npos);

@@ -78,16 +78,9 @@ size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
   return len;
 }
 
-std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url) { return get(url, Limits{}); }
-
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
-  std::shared_ptr<HttpRequest> r(new HttpRequest());
-  r->url_ = url;
-  r->maxBody_ = limits.maxBodyBytes;
-  if (!isWebAddress(url)) {
-    r->finish("not an absolute http or https address");
-    return r;
-  }
+  auto r = prepare(url, limits);
+  if (r->isDone()) return r;
   CURL* e = curl_easy_init();
   if (!e) {
     r->finish("cannot start a request");

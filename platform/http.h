@@ -26,7 +26,7 @@ class HttpRequest {
   };
 
   // Starts the request at once; the frame loop drives it.
-  static std::shared_ptr<HttpRequest> get(const std::string& url);
+  static std::shared_ptr<HttpRequest> get(const std::string& url) { return get(url, Limits{}); }
   static std::shared_ptr<HttpRequest> get(const std::string& url, Limits limits);
 
   bool isDone() const { return done_; }
@@ -52,6 +52,15 @@ class HttpRequest {
 
  private:
   HttpRequest() = default;
+  // What every transfer, desktop or browser, starts with: an address that is
+  // not an absolute web link ends the request before anything is sent.
+  static std::shared_ptr<HttpRequest> prepare(const std::string& url, const Limits& limits) {
+    std::shared_ptr<HttpRequest> r(new HttpRequest());
+    r->url_ = url;
+    r->maxBody_ = limits.maxBodyBytes;
+    if (!isWebAddress(url)) r->finish("not an absolute http or https address");
+    return r;
+  }
   static size_t onData(char* data, size_t size, size_t n, void* self);
   void finish(std::string error);
 

@@ -46,16 +46,9 @@ namespace rillmark {
 // The browser's own address parser stands where the desktop asks curl's.
 bool isWebAddress(const std::string& url) { return rm_is_web_address(url.c_str()) != 0; }
 
-std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url) { return get(url, Limits{}); }
-
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
-  std::shared_ptr<HttpRequest> r(new HttpRequest());
-  r->url_ = url;
-  r->maxBody_ = limits.maxBodyBytes;
-  if (!isWebAddress(url)) {
-    r->finish("not an absolute http or https address");
-    return r;
-  }
+  auto r = prepare(url, limits);
+  if (r->isDone()) return r;
   auto& m = HttpMulti::get();
   const int id = m.next++;
   HttpMulti::setId(*r, id);

@@ -86,7 +86,8 @@ constexpr Recipe kRecipes[kMaxDifficulty] = {
 
 struct Templates {
   int fountain = -1, door = -1;
-  std::vector<int> pipes;  // every pipe shape, by template number
+  std::vector<int> pipes;   // every pipe shape, by template number
+  std::vector<int> strays;  // pipes that may stand off the way: not the six-way star, which joins everything
   std::vector<uint8_t> edges;  // template number -> openings as a bit set
   Templates() {
     const auto& infos = tileTemplateInfos();
@@ -99,6 +100,8 @@ struct Templates {
       else if (t.door && t.openings.size() == 1) door = t.number;
       else if (!t.door && !t.openings.empty()) pipes.push_back(t.number);
     }
+    for (int p : pipes)
+      if (edges[size_t(p)] != 0x3f) strays.push_back(p);
   }
   // A pipe template and rotation whose openings are exactly `want`.
   bool pipeFor(uint8_t want, int& tmpl, int& rotation) const {
@@ -197,7 +200,7 @@ class Builder {
     for (int i = 0; i < kCellCount; ++i) {
       if (has(tree_, i) || isPlaceholder(i) || !rng_.chance(recipe_.decoyPercent)) continue;
       Cell& c = cells[size_t(i)];
-      c.tmpl = t.pipes[size_t(rng_.below(int(t.pipes.size()) - 1))];  // never the six-way star
+      c.tmpl = t.strays[size_t(rng_.below(int(t.strays.size())))];
       c.rotation = rng_.below(6);
     }
     std::string out = "{\n";

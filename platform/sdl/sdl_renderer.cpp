@@ -81,6 +81,9 @@ void SceneRenderer::gather(Engine& engine) {
   sizes_.clear();
   labels_.clear();
   GameObject& root = engine.root();
+  // A fixed orthographic camera draws its pictures at the same sizes every
+  // time; a perspective one (the garden's) at whatever its zoom gives.
+  keepWorld_ = camera && camera->orthographic;
   if (camera) {
     world_.clear();
     for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i), *camera);
@@ -191,8 +194,7 @@ void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) 
   const bool moving = last != lastSizes_.end() && last->second != size;
   // UI units are logical pixels: unscaled, a picture is its own size.
   const vec2 resting = ui ? image.size * scale_ : vec2(0, 0);
-  // World pictures take any size a camera gives them: those are not worth keeping on disk.
-  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting, ui))
+  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting, ui || keepWorld_))
     gatherQuad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
 }
 
@@ -207,7 +209,7 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) 
   labels_.insert(&label);
   const TextImage* text = texts_.get(label.text, int(std::lround(label.fontSize * perUnit)), label.color,
                                      label.outline, label.bold, int(std::lround(label.size.x * perUnit)),
-                                     label.align, ui, !lastLabels_.count(&label));
+                                     label.align, ui || keepWorld_, !lastLabels_.count(&label));
   if (!text) return;
   const auto [lo, hi] = labelTextRect(label, vec2(text->width, text->height) / perUnit);
   gatherQuad(text->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});

@@ -85,6 +85,7 @@ class SceneRenderer {
   SpriteCache sprites_;
   TextCache texts_;
   float scale_ = 1;
+  bool keepWorld_ = false;  // the world's pictures are kept on disk too
   std::vector<WorldItem> world_;
   std::vector<MeshTriangle> triangles_, lastTriangles_;
   std::vector<Op> ops_, lastOps_;

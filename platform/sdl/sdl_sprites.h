@@ -44,8 +44,8 @@ class SpriteCache {
   // The texture for a sprite about to be drawn `pixels` large; nullptr (logged
   // once per name) when it has no file or cannot be read. While `moving`, a
   // size already made is used; `resting` is the size to make when there is none.
-  // Only rasters of sizes that come again (`keep`: the screens' own, not a
-  // camera's zoom) are kept on disk.
+  // Only rasters of sizes that come again (`keep`: the screens' and a fixed
+  // camera's, not a zooming one's) are kept on disk.
   SDL_Texture* get(const std::string& name, vec2 pixels, bool moving = false, vec2 resting = {0, 0},
                    bool keep = true);
   // True, with its colour, when every pixel of the texture is the same.

@@ -284,3 +284,32 @@ TEST_F(DemoFixture, AFrameHeldForItsPicturesIsCapturedWhole) {
 
 }  // namespace
 }  // namespace rillmark::test
+
+namespace rillmark::test {
+namespace {
+
+// A fixed camera draws its pictures at the same sizes at every start, so a later
+// start reads them from disk; a perspective camera's pass with its zoom.
+TEST_F(DemoFixture, ALaterStartReadsAFixedCamerasWorldPicturesFromDisk) {
+  for (bool orthographic : {true, false}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    Scratch scratch;
+    camera->orthographic = orthographic;
+    engine.runFrames(1);
+    SdlBackend::Options o = hiddenWindow();
+    o.rasterDir = scratch / "rasters";
+    int made[2] = {0, 0};
+    for (int start = 0; start < 2; ++start) {
+      SdlBackend backend(o);
+      ASSERT_TRUE(backend.ok());
+      backend.render(engine);
+      made[start] = backend.scene()->sprites().rasterisations();
+    }
+    EXPECT_GT(made[0], 0);
+    if (orthographic) EXPECT_EQ(made[1], 0);
+    else EXPECT_GT(made[1], 0) << "the board's pictures at a perspective camera's sizes are made again";
+  }
+}
+
+}  // namespace
+}  // namespace rillmark::test

@@ -10,6 +10,7 @@
 #include "app/runner.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
@@ -21,6 +22,7 @@
 #include "platform/web/web_backend.h"
 #else
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_libraries.h"
 #endif
 #include "rillmark_version.h"
 #include "online/deployment.h"
@@ -93,6 +95,9 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
+    // Libraries opened once the first frame is shown: it needs none of them,
+    // and a thread the game starts while one loads waits for it.
+    std::jthread network, media;
     std::unique_ptr<Backend> backend;
 #ifdef __EMSCRIPTEN__
     // The browser's loop outlives main: these are never destroyed.
@@ -119,7 +124,21 @@ int main(int argc, char** argv) {
     }
     Engine engine;
 #endif
+    app::RunConfig rc;
+#ifdef __EMSCRIPTEN__
     engine.audio().setDevice(backend->makeAudio());
+#else
+    // The sound system opens after the first frame is shown, not before it;
+    // so does libcurl, and requests made until then wait for it.
+    holdRequestsUntilOpenedAside();
+    auto later = std::make_unique<LaterAudioDevice>();
+    rc.onceShowing = [&, device = later.get()] {
+      device->open(backend->makeAudio());
+      network = openNetworkLibraryAside();
+      if (!backend->headless()) media = std::jthread(sdl::openMediaLibraries);
+    };
+    engine.audio().setDevice(std::move(later));
+#endif
     app::registerScenes(engine);
     app::applyStoredSound(engine);
     const std::string scene = opts->scene.empty() ? app::firstScene() : opts->scene;
@@ -131,7 +150,6 @@ int main(int argc, char** argv) {
       // as if the player had come through the section map.
       if (!opts->scene.empty()) LevelScript::sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
       engine.scenes().loadNow(scene);
-      app::RunConfig rc;
       rc.frames = opts->frames;
       rc.script = std::move(script);
       rc.screenshot = opts->screenshot;

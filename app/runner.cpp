@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <utility>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -56,10 +57,11 @@ struct Loop {
   static constexpr double kPeriod = 1.0 / 60.0;
   double due;
   std::vector<double> workMs;
+  std::function<void()> onceShowing;
 
   Loop(Engine& e, Backend& b, const RunConfig& c)
       : engine(e), backend(b), config(c), fixedStep(c.script || c.frames >= 0), limit(c.frames),
-        last(b.now()), screenOn(device::keepScreenOn()), due(last) {
+        last(b.now()), screenOn(device::keepScreenOn()), due(last), onceShowing(c.onceShowing) {
     if (limit < 0 && c.script) limit = c.script->length + 1;
     backend.setKeepScreenOn(screenOn);
     device::setVibrator([&b](int ms) { return b.vibrate(ms); }, [&b] { return b.canVibrate(); });
@@ -69,6 +71,8 @@ struct Loop {
   bool step() {
     if ((limit >= 0 && f >= limit) || quit || quitFlag) return false;
     const auto workStart = std::chrono::steady_clock::now();
+    // In the frame after the first one shown, not in it.
+    if (onceShowing && backend.showing()) std::exchange(onceShowing, {})();
     if (!backend.pumpEvents(engine.input())) return false;
     if (config.script) {
       const auto& ev = config.script->events;

@@ -1,5 +1,6 @@
 #pragma once
 // The frame loop: events, script input, one engine frame, drawing, captures.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ struct RunConfig {
   std::optional<Script> script;
   std::string screenshot;  // last frame
   std::string frameTimes;  // when set, each frame's work time in ms is written here
+  // Called once, after the first frame the screen shows: work a start should
+  // not wait for before it.
+  std::function<void()> onceShowing;
 };
 
 // Returns the number of frames run.

@@ -43,7 +43,7 @@ set(icon_svg ${PROJECT_SOURCE_DIR}/content/sprites/app-icon.svg)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${RILLMARK_APP_ID}.svg)
 add_executable(rillmark_svg_to_png ${PROJECT_SOURCE_DIR}/packaging/svg_to_png.cpp)
-target_link_libraries(rillmark_svg_to_png PRIVATE PkgConfig::SDL2)
+target_link_libraries(rillmark_svg_to_png PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MEDIA)
 set(icon_pngs)
 foreach(size 48 128 256)
   set(png ${gen}/icons/${size}x${size}/${RILLMARK_APP_ID}.png)
@@ -108,5 +108,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The game opens these at first use, where dpkg-shlibdeps cannot see them: the
+# first versions with every function and option it calls.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-ttf-2.0-0 (>= 2.20.0), libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -31,6 +31,46 @@ class SilentDevice : public AudioDevice {
 };
 }  // namespace
 
+void LaterAudioDevice::open(std::unique_ptr<AudioDevice> real) {
+  if (real_) return;
+  real_ = real ? std::move(real) : std::make_unique<SilentDevice>();
+  if (masterSet_) real_->setMasterVolume(master_);
+  for (const Asked& a : asked_) realVoices_.push_back(a.stopped ? -1 : real_->play(a.clip, a.volume, a.loop));
+  asked_.clear();
+}
+
+int LaterAudioDevice::play(const std::string& clip, float volume, bool loop) {
+  if (!real_) {
+    asked_.push_back({clip, volume, loop});
+    return int(asked_.size()) - 1;
+  }
+  realVoices_.push_back(real_->play(clip, volume, loop));
+  return realVoices_.back() < 0 ? -1 : int(realVoices_.size()) - 1;
+}
+
+void LaterAudioDevice::stop(int voice) {
+  if (voice < 0) return;
+  if (!real_) {
+    if (size_t(voice) < asked_.size()) asked_[size_t(voice)].stopped = true;
+  } else if (size_t(voice) < realVoices_.size() && realVoices_[size_t(voice)] >= 0) {
+    real_->stop(realVoices_[size_t(voice)]);
+  }
+}
+
+bool LaterAudioDevice::playing(int voice) const {
+  if (voice < 0) return false;
+  // Until the device opens, what was asked for and not stopped counts as sounding.
+  if (!real_) return size_t(voice) < asked_.size() && !asked_[size_t(voice)].stopped;
+  return size_t(voice) < realVoices_.size() && realVoices_[size_t(voice)] >= 0 &&
+         real_->playing(realVoices_[size_t(voice)]);
+}
+
+void LaterAudioDevice::setMasterVolume(float volume) {
+  master_ = volume;
+  masterSet_ = true;
+  if (real_) real_->setMasterVolume(volume);
+}
+
 AudioSystem::AudioSystem() : device_(std::make_unique<SilentDevice>()) {}
 AudioSystem::~AudioSystem() = default;
 

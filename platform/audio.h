@@ -20,6 +20,35 @@ class AudioDevice {
   virtual void setMasterVolume(float volume) = 0;
 };
 
+// A device that opens a moment after the start: opening the sound system (and
+// loading its library) would otherwise hold back the first frame. Until then it
+// keeps what is asked of it; open() starts what is still meant to sound on the
+// real device, a frame or so late, and from then on every call goes there.
+class LaterAudioDevice : public AudioDevice {
+ public:
+  // `real` may be null (no sound could be opened): clips then last nominally.
+  void open(std::unique_ptr<AudioDevice> real);
+  bool opened() const { return real_ != nullptr; }
+
+  int play(const std::string& clip, float volume, bool loop) override;
+  void stop(int voice) override;
+  bool playing(int voice) const override;
+  void setMasterVolume(float volume) override;
+
+ private:
+  struct Asked {
+    std::string clip;
+    float volume;
+    bool loop;
+    bool stopped = false;
+  };
+  std::unique_ptr<AudioDevice> real_;
+  std::vector<Asked> asked_;      // before open(), by voice
+  std::vector<int> realVoices_;   // the real device's voice for each of ours
+  float master_ = 1;
+  bool masterSet_ = false;
+};
+
 class AudioSystem {
  public:
   AudioSystem();

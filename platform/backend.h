@@ -30,6 +30,8 @@ class Backend {
   }
   virtual bool canVibrate() const { return false; }
   virtual bool headless() const = 0;
+  // True once the screen shows a frame; without a window, from the start.
+  virtual bool showing() const { return true; }
 };
 
 }  // namespace rillmark

@@ -1,45 +1,102 @@
 #include "platform/http.h"
 
+// Calls go through the table below, where the library's own declarations type them.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/shared_library.h"
 
 namespace rillmark {
 
+std::vector<HttpRequest::Waiting> HttpRequest::waiting_;
+
+namespace {
+
+#define RILLMARK_CURL_FUNCTIONS(X)                                                                        \
+  X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup)    \
+  X(curl_easy_escape) X(curl_easy_strerror) X(curl_free) X(curl_multi_init) X(curl_multi_add_handle)     \
+  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_cleanup)        \
+  X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) X(curl_url_cleanup)
+
+struct Curl {
+  RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_MEMBER)
+};
+
+// libcurl, opened and set up by the first caller on any thread; nullptr when
+// it cannot be opened, and then no request is ever sent.
+const Curl* curl() {
+  static const Curl* const opened = []() -> const Curl* {
+    static SharedLibrary library("libcurl.so.4");
+    static Curl table;
+    if (!library.open()) return nullptr;
+    bool bound = true;
+    RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_BIND)
+    if (!bound || table.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &table;
+  }();
+  return opened;
+}
+
+// True while a helper thread opens libcurl: requests made meanwhile wait for
+// it instead of opening it on the frame's thread.
+std::atomic<bool> openingAside{false};
+
+}  // namespace
+
+bool openNetworkLibrary() { return curl() != nullptr; }
+
+void holdRequestsUntilOpenedAside() { openingAside = true; }
+
+std::jthread openNetworkLibraryAside() {
+  openingAside = true;
+  return std::jthread([] {
+    curl();
+    openingAside = false;
+  });
+}
+
 struct HttpMulti {
-  CURLM* multi = nullptr;
+  const Curl* c = curl();
+  CURLM* multi = c ? c->curl_multi_init() : nullptr;
   std::vector<std::shared_ptr<HttpRequest>> active;
   curl_slist* connectTo = nullptr;
-  HttpMulti() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
-  }
   ~HttpMulti() {
+    if (!multi) return;
     for (auto& r : active) {
-      curl_multi_remove_handle(multi, r->easy_);
-      curl_easy_cleanup(r->easy_);
+      c->curl_multi_remove_handle(multi, r->easy_);
+      c->curl_easy_cleanup(r->easy_);
       r->easy_ = nullptr;
     }
-    curl_multi_cleanup(multi);
-    curl_slist_free_all(connectTo);
+    c->curl_multi_cleanup(multi);
+    c->curl_slist_free_all(connectTo);
   }
   static HttpMulti& get() {
     static HttpMulti m;
+    started() = true;
     return m;
+  }
+  // Whether any request was ever made: until then the frames need no libcurl.
+  static bool& started() {
+    static bool s = false;
+    return s;
   }
 };
 
 std::string escapeQueryValue(std::string_view value) {
-  CURL* easy = curl_easy_init();
-  char* escaped = easy ? curl_easy_escape(easy, value.data(), int(value.size())) : nullptr;
+  const Curl* c = curl();
+  if (!c) return "";  // nothing is sent without it
+  CURL* easy = c->curl_easy_init();
+  char* escaped = easy ? c->curl_easy_escape(easy, value.data(), int(value.size())) : nullptr;
   std::string out = escaped ? escaped : "";
-  curl_free(escaped);
-  if (easy) curl_easy_cleanup(easy);
+  c->curl_free(escaped);
+  if (easy) c->curl_easy_cleanup(easy);
   return out;
 }
 
@@ -56,14 +113,15 @@ bool isWebAddress(const std::string& url) {
   const std::string_view hostPart =
       authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1) : authority.substr(0, authority.find(':'));
   if (hostPart.empty()) return false;
-  CURLU* u = curl_url();
+  const Curl* c = curl();
+  CURLU* u = c ? c->curl_url() : nullptr;
   if (!u) return false;
   char* host = nullptr;
   // No CURLU_GUESS_SCHEME and no CURLU_NON_SUPPORT_SCHEME: curl parses it as given.
-  const bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                  curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
-  curl_free(host);
-  curl_url_cleanup(u);
+  const bool ok = c->curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                  c->curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+  c->curl_free(host);
+  c->curl_url_cleanup(u);
   return ok;
 }
 
@@ -79,45 +137,60 @@ size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
-  auto r = prepare(url, limits);
-  if (r->isDone()) return r;
-  CURL* e = curl_easy_init();
-  if (!e) {
-    r->finish("cannot start a request");
+  auto r = made(url, limits);
+  if (openingAside) {
+    // Checked and sent once libcurl is open, a frame or two later.
+    waiting_.push_back({r, limits});
     return r;
   }
+  launch(r, limits);
+  return r;
+}
+
+void HttpRequest::launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits) {
+  const Curl* c = curl();
+  if (!c) {
+    r->finish("no network library (libcurl.so.4)");
+    return;
+  }
+  if (!r->check()) return;
+  CURL* e = c->curl_easy_init();
+  if (!e) {
+    r->finish("cannot start a request");
+    return;
+  }
   r->easy_ = e;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  c->curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
+  c->curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   // Only web addresses: no file:, ftp: or other schemes, also after a redirect.
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpRequest::onData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf_);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "Rillmark/1");
+  c->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  c->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  c->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  c->curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  c->curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  c->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  c->curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  c->curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  c->curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpRequest::onData);
+  c->curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  c->curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf_);
+  c->curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
+  c->curl_easy_setopt(e, CURLOPT_USERAGENT, "Rillmark/1");
   auto& m = HttpMulti::get();
-  if (m.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, m.connectTo);
-  if (curl_multi_add_handle(m.multi, e) != CURLM_OK) {
+  if (m.connectTo) c->curl_easy_setopt(e, CURLOPT_CONNECT_TO, m.connectTo);
+  if (c->curl_multi_add_handle(m.multi, e) != CURLM_OK) {
     r->finish("cannot queue the request");
-    return r;
+    return;
   }
   m.active.push_back(r);
   pump();  // get the connection going in this frame already
-  return r;
 }
 
 void HttpRequest::finish(std::string error) {
   if (easy_) {
-    curl_multi_remove_handle(HttpMulti::get().multi, easy_);
-    curl_easy_cleanup(easy_);
+    const auto& m = HttpMulti::get();
+    m.c->curl_multi_remove_handle(m.multi, easy_);
+    m.c->curl_easy_cleanup(easy_);
     easy_ = nullptr;
   }
   error_ = std::move(error);
@@ -127,6 +200,10 @@ void HttpRequest::finish(std::string error) {
 
 void HttpRequest::abort() {
   if (done_) return;
+  if (std::erase_if(waiting_, [this](const Waiting& w) { return w.request.get() == this; })) {
+    finish("aborted");
+    return;
+  }
   auto& m = HttpMulti::get();
   std::erase_if(m.active, [this](const std::shared_ptr<HttpRequest>& r) { return r.get() == this; });
   finish("aborted");
@@ -134,29 +211,36 @@ void HttpRequest::abort() {
 
 HttpRequest::~HttpRequest() {
   if (easy_) {
-    curl_multi_remove_handle(HttpMulti::get().multi, easy_);
-    curl_easy_cleanup(easy_);
+    const auto& m = HttpMulti::get();
+    m.c->curl_multi_remove_handle(m.multi, easy_);
+    m.c->curl_easy_cleanup(easy_);
   }
 }
 
 void HttpRequest::pump() {
+  if (!waiting_.empty() && !openingAside) {
+    const std::vector<Waiting> now = std::move(waiting_);
+    waiting_.clear();
+    for (const Waiting& w : now) launch(w.request, w.limits);
+  }
+  if (!HttpMulti::started()) return;
   auto& m = HttpMulti::get();
   if (m.active.empty()) return;
   int running = 0;
-  curl_multi_perform(m.multi, &running);
+  m.c->curl_multi_perform(m.multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(m.multi, &left)) {
+  while (CURLMsg* msg = m.c->curl_multi_info_read(m.multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     HttpRequest* r = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+    m.c->curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
     if (!r) continue;
     const CURLcode code = msg->data.result;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->status_);
+    m.c->curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->status_);
     std::string error;
     if (r->tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
       error = "answer larger than " + std::to_string(r->maxBody_) + " bytes";
     } else if (code != CURLE_OK) {
-      error = r->errbuf_[0] ? r->errbuf_ : curl_easy_strerror(code);
+      error = r->errbuf_[0] ? r->errbuf_ : m.c->curl_easy_strerror(code);
     } else if (r->status_ >= 400) {
       error = "HTTP/1.1 " + std::to_string(r->status_);
     }
@@ -167,10 +251,13 @@ void HttpRequest::pump() {
 
 void HttpRequest::connectAllTo(const std::string& hostPort) {
   auto& m = HttpMulti::get();
-  curl_slist_free_all(m.connectTo);
-  m.connectTo = hostPort.empty() ? nullptr : curl_slist_append(nullptr, ("::" + hostPort).c_str());
+  if (!m.c) return;
+  m.c->curl_slist_free_all(m.connectTo);
+  m.connectTo = hostPort.empty() ? nullptr : m.c->curl_slist_append(nullptr, ("::" + hostPort).c_str());
 }
 
-int HttpRequest::inFlight() { return int(HttpMulti::get().active.size()); }
+int HttpRequest::inFlight() {
+  return int(waiting_.size()) + (HttpMulti::started() ? int(HttpMulti::get().active.size()) : 0);
+}
 
 }  // namespace rillmark

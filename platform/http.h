@@ -1,18 +1,31 @@
 #pragma once
-// HTTP GET on libcurl's multi interface, advanced once per frame so that no
-// request ever blocks the frame loop. Only http and https are followed, also on
-// redirects; bodies over the size cap are an error; every failure ends as the
-// request's error text.
+// HTTP GET on libcurl's multi interface (opened at first use), advanced once
+// per frame so that no request ever blocks the frame loop. Only http and https
+// are followed, also on redirects; bodies over the size cap are an error; every
+// failure ends as the request's error text.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace rillmark {
 
 // True for an absolute http:// or https:// address with a host. Requests for
 // anything else fail at once, so curl never guesses a scheme or a host.
 bool isWebAddress(const std::string& url);
+
+#ifndef __EMSCRIPTEN__
+// Opens libcurl now, from any thread, rather than at the first request; false
+// when it cannot be opened (every request then fails with that reason).
+bool openNetworkLibrary();
+// Opens it on the returned thread; requests made meanwhile start once it is open.
+std::jthread openNetworkLibraryAside();
+// From now on requests wait for openNetworkLibraryAside() rather than open the
+// library on the caller's thread.
+void holdRequestsUntilOpenedAside();
+#endif
 
 // A query value percent-encoded by libcurl (every byte but A-Z a-z 0-9 - . _ ~).
 std::string escapeQueryValue(std::string_view value);
@@ -52,15 +65,31 @@ class HttpRequest {
 
  private:
   HttpRequest() = default;
-  // What every transfer, desktop or browser, starts with: an address that is
-  // not an absolute web link ends the request before anything is sent.
-  static std::shared_ptr<HttpRequest> prepare(const std::string& url, const Limits& limits) {
+  static std::shared_ptr<HttpRequest> made(const std::string& url, const Limits& limits) {
     std::shared_ptr<HttpRequest> r(new HttpRequest());
     r->url_ = url;
     r->maxBody_ = limits.maxBodyBytes;
-    if (!isWebAddress(url)) r->finish("not an absolute http or https address");
     return r;
   }
+  // What every transfer, desktop or browser, starts with: an address that is
+  // not an absolute web link ends the request before anything is sent.
+  bool check() {
+    if (isWebAddress(url_)) return true;
+    finish("not an absolute http or https address");
+    return false;
+  }
+  static std::shared_ptr<HttpRequest> prepare(const std::string& url, const Limits& limits) {
+    auto r = made(url, limits);
+    r->check();
+    return r;
+  }
+  // Sends it, or ends it with the reason it cannot be sent.
+  static void launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits);
+  struct Waiting {
+    std::shared_ptr<HttpRequest> request;
+    Limits limits;
+  };
+  static std::vector<Waiting> waiting_;  // made while libcurl was being opened
   static size_t onData(char* data, size_t size, size_t n, void* self);
   void finish(std::string error);
 

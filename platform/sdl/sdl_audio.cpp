@@ -1,12 +1,12 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/sdl/sdl_libraries.h"
 
 namespace rillmark::sdl {
 namespace {
@@ -20,16 +20,23 @@ constexpr bool kHasMasterVolume = true;
 constexpr bool kHasMasterVolume = false;
 #endif
 
+// Only called while a device is open, and one opens only with the library.
+const SoundLibrary& mix() { return *soundLibrary(); }
+
 int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
+  if (!soundLibrary()) {
+    log::write("no sound: SDL_mixer cannot be opened");
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::write(std::string("no sound: ") + SDL_GetError());
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mix().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log::write(std::string("no sound: cannot open an audio device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -39,7 +46,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
 
 SdlAudioDevice::SdlAudioDevice(std::string soundDir)
     : dir_(std::move(soundDir)),
-      generations_(size_t(Mix_AllocateChannels(kChannels)), 0),
+      generations_(size_t(mix().Mix_AllocateChannels(kChannels)), 0),
       voiceVolumes_(generations_.size(), 1) {
   // Effects are short and must start the instant they are asked for; they are
   // read beside the first frames rather than before them.
@@ -48,7 +55,7 @@ SdlAudioDevice::SdlAudioDevice(std::string soundDir)
     if (f.path().extension() == ".wav") preloaded_.push_back({f.path().stem().string(), f.path().string(), {}, nullptr});
   preloader_ = std::thread([this] {
     for (Preloaded& p : preloaded_) {
-      p.chunk = Mix_LoadWAV(p.path.c_str());
+      p.chunk = mix().Mix_LoadWAV(p.path.c_str());
       if (!p.chunk) p.error = Mix_GetError();
     }
   });
@@ -66,12 +73,12 @@ void SdlAudioDevice::takePreloaded() {
 
 SdlAudioDevice::~SdlAudioDevice() {
   takePreloaded();
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  if (music_) Mix_FreeMusic(music_);
+  mix().Mix_HaltChannel(-1);
+  mix().Mix_HaltMusic();
+  if (music_) mix().Mix_FreeMusic(music_);
   for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
+    if (c) mix().Mix_FreeChunk(c);
+  mix().Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -80,7 +87,7 @@ Mix_Chunk* SdlAudioDevice::chunk(const std::string& clip) {
   Mix_Chunk* c = nullptr;
   const std::string path = dir_ + "/" + clip + ".wav";
   if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-    c = Mix_LoadWAV_RW(rw, 1);
+    c = mix().Mix_LoadWAV_RW(rw, 1);
     if (!c) log::write("sound " + clip + ": cannot read " + path + " (" + Mix_GetError() + ")");
   } else {
     log::write("sound " + clip + " not found: no " + dir_ + "/" + clip + ".wav or .ogg");
@@ -91,9 +98,9 @@ Mix_Chunk* SdlAudioDevice::chunk(const std::string& clip) {
 
 int SdlAudioDevice::playMusic(const std::string& clip, const std::string& path, float volume, bool loop) {
   if (clip != musicClip_ || !music_) {
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    music_ = Mix_LoadMUS(path.c_str());
+    mix().Mix_HaltMusic();
+    if (music_) mix().Mix_FreeMusic(music_);
+    music_ = mix().Mix_LoadMUS(path.c_str());
     musicClip_ = clip;
     if (!music_) {
       log::write("sound " + clip + ": cannot read " + path + " (" + Mix_GetError() + ")");
@@ -101,8 +108,8 @@ int SdlAudioDevice::playMusic(const std::string& clip, const std::string& path, 
     }
   }
   musicVolume_ = clamp01(volume);
-  Mix_VolumeMusic(mixVolume(musicVolume_ * master_));  // the master volume leaves music alone
-  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
+  mix().Mix_VolumeMusic(mixVolume(musicVolume_ * master_));  // the master volume leaves music alone
+  if (mix().Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
   const int voice = nextVoice_++;
   voices_[voice] = {kMusic, ++musicGeneration_};
   return voice;
@@ -119,10 +126,10 @@ int SdlAudioDevice::play(const std::string& clip, float volume, bool loop) {
   takePreloaded();
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
-  const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  const int ch = mix().Mix_PlayChannel(-1, c, loop ? -1 : 0);
   if (ch < 0 || size_t(ch) >= generations_.size()) return -1;  // every channel busy
   voiceVolumes_[size_t(ch)] = clamp01(volume);
-  Mix_Volume(ch, mixVolume(kHasMasterVolume ? volume : volume * master_));
+  mix().Mix_Volume(ch, mixVolume(kHasMasterVolume ? volume : volume * master_));
   const int voice = nextVoice_++;
   voices_[voice] = {ch, ++generations_[size_t(ch)]};
   // Handles of voices whose channel moved on can never play again.
@@ -143,25 +150,25 @@ int SdlAudioDevice::channelOf(int voice) const {
 
 void SdlAudioDevice::stop(int voice) {
   const int ch = channelOf(voice);
-  if (ch == kMusic) Mix_HaltMusic();
-  else if (ch >= 0) Mix_HaltChannel(ch);
+  if (ch == kMusic) mix().Mix_HaltMusic();
+  else if (ch >= 0) mix().Mix_HaltChannel(ch);
   voices_.erase(voice);
 }
 
 bool SdlAudioDevice::playing(int voice) const {
   const int ch = channelOf(voice);
-  if (ch == kMusic) return Mix_PlayingMusic() != 0;
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  if (ch == kMusic) return mix().Mix_PlayingMusic() != 0;
+  return ch >= 0 && mix().Mix_Playing(ch) != 0;
 }
 
 void SdlAudioDevice::setMasterVolume(float volume) {
   master_ = clamp01(volume);
-  Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
+  mix().Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
 #if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
-  Mix_MasterVolume(mixVolume(master_));
+  mix().Mix_MasterVolume(mixVolume(master_));
 #else
   for (size_t ch = 0; ch < voiceVolumes_.size(); ++ch)
-    Mix_Volume(int(ch), mixVolume(voiceVolumes_[ch] * master_));
+    mix().Mix_Volume(int(ch), mixVolume(voiceVolumes_[ch] * master_));
 #endif
 }
 

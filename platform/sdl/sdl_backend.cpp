@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_raster_file.h"
 #include "platform/sdl/sdl_renderer.h"
 
@@ -91,6 +91,10 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
   }
+  // X's input method reads the locale's whole compose table (thousands of
+  // lines) when the video starts, only to compose typed text: the game takes
+  // keys, not text. Should it ever have a text field, this goes.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::write(std::string("no video: ") + SDL_GetError());
     return;
@@ -155,7 +159,8 @@ void SdlBackend::setWindowIcon() {
   SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key);
   if (!icon && !svg.empty()) {
     SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
-    icon = mem ? IMG_LoadSizedSVG_RW(mem, size, size) : nullptr;
+    const sdl::ImageLibrary* img = sdl::imageLibrary();
+    icon = mem && img ? img->IMG_LoadSizedSVG_RW(mem, size, size) : nullptr;
     if (mem) SDL_RWclose(mem);
     if (icon && !kept.empty()) sdl::writeRasterFile(kept, key, icon);
   }
@@ -355,7 +360,8 @@ bool SdlBackend::capture(const std::string& pngPath) {
     SDL_FreeSurface(full);
     if (!out) return fail(SDL_GetError());
   }
-  const bool saved = IMG_SavePNG(out, pngPath.c_str()) == 0;
+  const sdl::ImageLibrary* img = sdl::imageLibrary();
+  const bool saved = img && img->IMG_SavePNG(out, pngPath.c_str()) == 0;
   SDL_FreeSurface(out);
   return saved || fail(IMG_GetError());
 }

@@ -45,6 +45,7 @@ class SdlBackend : public Backend {
 
   // False when no window or renderer could be made (the reason is logged).
   bool ok() const { return renderer_ != nullptr; }
+  bool showing() const override { return rendered_; }
   // The renderer SDL picked ("opengl", "software", ...).
   std::string rendererName() const;
   SDL_Window* window() const { return window_; }

@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_sprites.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <iterator>
 
 #include "platform/log.h"
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_raster_file.h"
 
 namespace rillmark::sdl {
@@ -20,9 +19,11 @@ constexpr long long kKeepFrames = 120;
 
 // The SVG loaders leave their source open, so it is closed here.
 SDL_Surface* rasterise(const std::vector<char>& svg, int width) {
+  const ImageLibrary* img = imageLibrary();
+  if (!img) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSVG_RW(rw);
+  SDL_Surface* s = width > 0 ? img->IMG_LoadSizedSVG_RW(rw, width, 0) : img->IMG_LoadSVG_RW(rw);
   SDL_RWclose(rw);
   return s;
 }
@@ -175,7 +176,8 @@ SpriteCache::Entry SpriteCache::load(const std::string& name) {
     SDL_FreeSurface(s);
     return e;
   }
-  e.bitmap = IMG_Load((base + ".png").c_str());
+  const ImageLibrary* img = imageLibrary();
+  e.bitmap = img ? img->IMG_Load((base + ".png").c_str()) : nullptr;
   if (e.bitmap) {
     e.native = {float(e.bitmap->w), float(e.bitmap->h)};
     return e;

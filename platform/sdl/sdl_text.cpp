@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_text.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_raster_file.h"
 
 namespace rillmark::sdl {
@@ -41,8 +41,6 @@ int wrappedAlign(TextAlign a) {
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<void(SDL_Texture*)> onDestroy,
                      std::string rasterDir)
     : renderer_(renderer), fontDir_(std::move(fontDir)), onDestroy_(std::move(onDestroy)), rasterDir_(std::move(rasterDir)) {
-  ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) log::write(std::string("text disabled: TTF_Init failed: ") + TTF_GetError());
   // The game's own font first; DejaVu keeps labels readable if it is missing.
   const std::pair<bool, std::vector<std::string>> choices[] = {
       {true, {fontDir_ + "/Comfortaa-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}},
@@ -64,8 +62,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_) destroy(e.image.texture);
   for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ttfReady_) TTF_Quit();
+    if (f) ttf_->TTF_CloseFont(f);
+  if (ttfReady_) ttf_->TTF_Quit();
 }
 
 void TextCache::destroy(SDL_Texture* t) {
@@ -74,15 +72,25 @@ void TextCache::destroy(SDL_Texture* t) {
   SDL_DestroyTexture(t);
 }
 
+bool TextCache::ttfReady() {
+  // At the first text to render, not at start: a start whose texts are all on disk needs no fonts.
+  if (ttfTried_) return ttfReady_;
+  ttfTried_ = true;
+  ttf_ = fontLibrary();
+  ttfReady_ = ttf_ && ttf_->TTF_Init() == 0;
+  if (!ttfReady_) log::write(std::string("text disabled: ") + (ttf_ ? TTF_GetError() : "SDL_ttf cannot be opened"));
+  return ttfReady_;
+}
+
 TTF_Font* TextCache::font(bool bold, int pixelSize) {
-  if (!ttfReady_) return nullptr;
+  if (!ttfReady()) return nullptr;
   auto key = std::make_pair(bold, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
   auto file = fontFiles_.find(bold);
   if (file != fontFiles_.end()) {
     // At 72 dpi a point is a pixel, so the size is the label's size on screen.
-    f = TTF_OpenFont(file->second.c_str(), pixelSize);
+    f = ttf_->TTF_OpenFont(file->second.c_str(), pixelSize);
     if (!f) log::write("cannot open font " + file->second + ": " + TTF_GetError());
   } else if (!noFontLogged_) {
     noFontLogged_ = true;
@@ -94,17 +102,17 @@ TTF_Font* TextCache::font(bool bold, int pixelSize) {
 
 SDL_Surface* TextCache::render(const std::string& text, TTF_Font* f, int pixelSize, Color color,
                                Color outline, int wrapWidth, TextAlign align) {
-  TTF_SetFontWrappedAlign(f, wrappedAlign(align));
-  TTF_SetFontOutline(f, 0);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), sdlColor(pack(color, false)),
+  ttf_->TTF_SetFontWrappedAlign(f, wrappedAlign(align));
+  ttf_->TTF_SetFontOutline(f, 0);
+  SDL_Surface* surface = ttf_->TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), sdlColor(pack(color, false)),
                                                         Uint32(std::max(0, wrapWidth)));
   if (!surface) return nullptr;
   if (outline.a > 0) {
     const int o = std::max(1, int(std::lround(pixelSize * 0.07f)));
-    TTF_SetFontOutline(f, o);
-    SDL_Surface* back = TTF_RenderUTF8_Blended_Wrapped(
+    ttf_->TTF_SetFontOutline(f, o);
+    SDL_Surface* back = ttf_->TTF_RenderUTF8_Blended_Wrapped(
         f, text.c_str(), sdlColor(pack(outline, true)), Uint32(wrapWidth > 0 ? wrapWidth + 2 * o : 0));
-    TTF_SetFontOutline(f, 0);
+    ttf_->TTF_SetFontOutline(f, 0);
     if (back) {
       // The outlined glyphs are the fill glyphs grown by `o` on every side.
       SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);

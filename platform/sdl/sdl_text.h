@@ -16,6 +16,7 @@ struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace rillmark::sdl {
+struct FontLibrary;
 
 struct TextImage {
   SDL_Texture* texture = nullptr;
@@ -58,6 +59,8 @@ class TextCache {
     TextImage image;
     long long lastUsed = 0;
   };
+  // Opens and starts the font library the first time.
+  bool ttfReady();
   TTF_Font* font(bool bold, int pixelSize);
   SDL_Surface* render(const std::string& text, TTF_Font* f, int pixelSize, Color color, Color outline,
                       int wrapWidth, TextAlign align);
@@ -79,6 +82,8 @@ class TextCache {
   bool spread_ = false, all_ = true, waiting_ = false;
   double spentMs_ = 0;  // rendering texts in this frame
   int rendered_ = 0;    // texts rendered in this frame
+  const FontLibrary* ttf_ = nullptr;
+  bool ttfTried_ = false;
   bool ttfReady_ = false;
   bool noFontLogged_ = false;
 };

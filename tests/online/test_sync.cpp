@@ -417,6 +417,30 @@ TEST_F(Sync, HttpRefusesOtherSchemesAndOversizedBodies) {
   EXPECT_NE(missing->error().find("404"), std::string::npos);
 }
 
+// A start opens libcurl beside its first frames: requests made meanwhile wait,
+// are checked as always, and go once it is open.
+TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
+  Service svc;
+  svc.route("/level", "abc");
+  holdRequestsUntilOpenedAside();
+  auto level = HttpRequest::get(svc.base() + "level");
+  auto dropped = HttpRequest::get(svc.base() + "level");
+  auto file = HttpRequest::get("file:///etc/hostname");
+  for (int i = 0; i < 5; ++i) HttpRequest::pump();
+  EXPECT_FALSE(level->isDone());
+  EXPECT_FALSE(file->isDone()) << "checked when it is sent, like every request";
+  EXPECT_EQ(HttpRequest::inFlight(), 3);
+  dropped->abort();
+  EXPECT_EQ(dropped->error(), "aborted");
+  EXPECT_EQ(HttpRequest::inFlight(), 2);
+  openNetworkLibraryAside().join();
+  ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
+  EXPECT_EQ(level->error(), "");
+  EXPECT_EQ(level->text(), "abc");
+  EXPECT_EQ(file->error(), "not an absolute http or https address");
+  EXPECT_EQ(svc.asked(), std::vector<std::string>{"/level"}) << "the aborted request was never sent";
+}
+
 class Client : public Sync {};
 
 TEST_F(Client, RequestsRaiseTheirEventsAndEncodeValues) {

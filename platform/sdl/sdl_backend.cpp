@@ -66,11 +66,12 @@ bool exposed() {
   return false;
 }
 
-// Without a GPU, SDL's own software renderer is the fastest there is, and the
-// window then needs no software OpenGL stack at all.
-bool softwareOnly() {
+// SDL's own software renderer: asked for by the environment, or, without a
+// GPU, the fastest there is (the window then needs no software OpenGL stack).
+bool softwareRenderer() {
+  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver)
+    return SDL_strcasecmp(driver, "software") == 0;
 #ifdef __linux__
-  if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver) return false;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
     const std::string name = entry.path().filename().string();
@@ -104,9 +105,11 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (controllersReady_)
     for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
-  const bool software = softwareOnly();
+  const bool software = softwareRenderer();
   if (software) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Its frames go straight to the window (X's shared memory), not through an
+    // OpenGL texture: that costs a copy of every frame and a GL stack.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // Shown once its first frame is drawn, so it never shows an empty window.

@@ -19,6 +19,9 @@ namespace rillmark {
 namespace {
 
 const int kLogicalW = int(kScreenSize.x), kLogicalH = int(kScreenSize.y);
+// The frame that shows the window waits less for its pictures than a later
+// one: showing it, and the first present into it, take a few milliseconds more.
+constexpr std::chrono::milliseconds kWaitInShowingFrame{5};
 
 KeyCode keyFromSdl(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + (k - SDLK_a));
@@ -224,6 +227,7 @@ std::string SdlBackend::rendererName() const {
 }
 
 bool SdlBackend::pumpEvents(Input& in) {
+  frameBegan_ = std::chrono::steady_clock::now();
   if (!videoReady_) return true;
   in.setScreenSize(kScreenSize);
   bool open = true;
@@ -300,8 +304,14 @@ bool SdlBackend::prepareFrame() {
 void SdlBackend::render(Engine& engine) {
   if (!renderer_ || !prepareFrame()) return;
   engine_ = &engine;
+  // Counted from the frame's start, so a frame that laid out a new screen or
+  // rendered texts waits that much less.
+  const bool showing = !shown_ && !options_.hidden;
+  const auto waitUntil = frameBegan_.value_or(std::chrono::steady_clock::now()) +
+                         (showing ? kWaitInShowingFrame : sdl::SceneRenderer::kWaitInFrame);
+  frameBegan_.reset();
   SDL_SetRenderTarget(renderer_, frame_);
-  const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_);
+  const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_, waitUntil);
   SDL_SetRenderTarget(renderer_, nullptr);
   if (!drawn && !rendered_) return;  // held for its pictures: the window waits for a whole first frame
   rendered_ = true;

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop backend: an SDL2 window laid out for the portrait logical screen
 // (letterboxed when resized), its renderer, input events, clock and sound.
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,8 @@ class SdlBackend : public Backend {
   bool rendered_ = false;
   bool shown_ = false;
   bool presentAgain_ = false;  // the window lost what it showed
+  // When the frame being made began (its events read), for its wait for pictures.
+  std::optional<std::chrono::steady_clock::time_point> frameBegan_;
   long framesDrawn_ = 0;
   std::unique_ptr<sdl::SceneRenderer> scene_;
   Engine* engine_ = nullptr;  // the one last rendered, for a capture of a held frame

@@ -19,9 +19,6 @@ float edge(vec2 a, vec2 b) { return glm::length(b - a); }
 // How long frames are held back for their pictures before one waits for them:
 // a screen whose pictures take long still moves, if slowly.
 constexpr std::chrono::milliseconds kMaxHeld{250};
-// A frame waits this long for pictures being made before it is held back: most
-// come in time, and the frame takes no more than a display's frame would.
-constexpr std::chrono::milliseconds kWaitInFrame{10};
 
 // SDL 2.26's software rasteriser overflows on large textured triangles in some
 // orientations (it reads outside the texture), so big quads go in pieces.
@@ -55,9 +52,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentD
       sprites_(renderer, contentDir + "/sprites", rasterDir, [this](SDL_Texture* t) { painter_.forget(t); }),
       texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }, rasterDir) {}
 
-bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
+bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force, std::optional<Clock::time_point> waitUntil) {
   scale_ = pixelScale;
-  return drawFrame(engine, force, false);
+  return drawFrame(engine, force, false, waitUntil.value_or(Clock::now() + kWaitInFrame));
 }
 
 void SceneRenderer::finish(Engine& engine, float pixelScale) {
@@ -102,13 +99,13 @@ void SceneRenderer::gather(Engine& engine) {
   for (auto& [order, top] : canvases) gatherUi(*top);
 }
 
-bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait) {
-  const auto start = std::chrono::steady_clock::now();
+bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time_point waitUntil) {
+  const auto start = Clock::now();
   wait = wait || (held_ > 0 && start - heldSince_ > kMaxHeld);
   sprites_.beginFrame();
   texts_.beginFrame(wait);
   gather(engine);
-  if (!wait && sprites_.waiting() && sprites_.finishWaiting(start + kWaitInFrame)) {
+  if (!wait && sprites_.waiting() && sprites_.finishWaiting(waitUntil)) {
     sprites_.beginFrame();
     gather(engine);
   }

@@ -40,7 +40,13 @@ class SceneRenderer {
   // frame is the one drawn last time, unless `force`.
   // Draws nothing and returns false, too, while pictures of the frame are
   // still being rasterised aside: the screen keeps its last whole frame.
-  bool draw(Engine& engine, float pixelScale, bool force = false);
+  // Those are waited for until `waitUntil` (by default kWaitInFrame from now)
+  // before the frame is held back.
+  using Clock = std::chrono::steady_clock;
+  // Most pictures come in time, and the frame takes no more than a display's would.
+  static constexpr std::chrono::milliseconds kWaitInFrame{10};
+  bool draw(Engine& engine, float pixelScale, bool force = false,
+            std::optional<Clock::time_point> waitUntil = std::nullopt);
   // The frame held back last, drawn now: waits for its pictures, and settles.
   void finish(Engine& engine, float pixelScale);
   // True when the last frame was held back for its pictures.
@@ -71,7 +77,7 @@ class SceneRenderer {
   };
 
   void gather(Engine& engine);
-  bool drawFrame(Engine& engine, bool force, bool wait);
+  bool drawFrame(Engine& engine, bool force, bool wait, Clock::time_point waitUntil = {});
   void collectWorld(GameObject& obj, const Camera& camera);
   void gatherUi(GameObject& obj);
   void gatherComponent(const Component& c, const Mapper& map, bool ui);

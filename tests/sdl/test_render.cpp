@@ -2,7 +2,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/demo_scene.h"
 #include "frame_check.h"
@@ -280,6 +283,36 @@ TEST_F(DemoFixture, AFrameHeldForItsPicturesIsCapturedWhole) {
     for (int x = 0; x < 540; ++x) differ += held->at(x, y).distance(reference->at(x, y)) != 0;
   EXPECT_EQ(differ, 0);
   EXPECT_FALSE(aside.scene()->held());
+}
+
+// The wait for pictures being made counts from the frame's start: a frame that
+// spent its time before drawing (a new screen laid out) is held back at once,
+// where one just begun waits for a picture that takes a moment to make.
+TEST(SdlRender, AFrameWaitsForItsPicturesFromItsStart) {
+  Scratch scratch;
+  std::filesystem::create_directories(scratch.path() / "sprites");
+  std::ofstream(scratch.path() / "sprites" / "wash.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="54" height="96">)"
+      << R"(<rect width="54" height="96" fill="#3080c0"/><circle cx="27" cy="48" r="20" fill="#f0e0a0"/></svg>)";
+  Engine engine;
+  engine.createObject("camera")->addComponent<Camera>();
+  GameObject* canvas = engine.createObject("ui");
+  canvas->addComponent<Canvas>();
+  auto* wash = canvas->createChild("wash")->addComponent<Image>();
+  wash->sprite = "wash";
+  wash->size = kScreenSize;
+  engine.runFrames(1);
+  for (bool late : {true, false}) {
+    SCOPED_TRACE(late ? "began long ago" : "just begun");
+    SdlBackend::Options o = hiddenWindow(scratch.path().string());
+    o.rasterThreads = 1;
+    SdlBackend aside(o);
+    ASSERT_TRUE(aside.ok());
+    aside.pumpEvents(engine.input());
+    if (late) std::this_thread::sleep_for(2 * sdl::SceneRenderer::kWaitInFrame);
+    aside.render(engine);
+    EXPECT_EQ(aside.scene()->held(), late);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace rillmark::sdl {
 namespace {
@@ -25,29 +26,42 @@ std::string rasterFileName(const std::string& dir, std::string label, std::strin
   return dir + "/" + label + "-" + hash + ".argb";
 }
 
-SDL_Surface* readRasterFile(const std::string& path, std::string_view key) {
+bool readRasterFile(const std::string& path, std::string_view key,
+                    const std::function<SDL_Surface*(int width, int height)>& into) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
+  if (!f) return false;
   char magic[4];
   Uint32 head[3];  // key length, width, height
-  SDL_Surface* s = nullptr;
+  bool ok = false;
   std::string stored;
   if (std::fread(magic, 1, 4, f) == 4 && std::equal(magic, magic + 4, kMagic) && std::fread(head, sizeof head, 1, f) == 1 &&
       head[0] == key.size() && head[1] > 0 && head[2] > 0 && head[1] <= 8192 && head[2] <= 8192) {
     stored.resize(head[0]);
     if (std::fread(stored.data(), 1, stored.size(), f) == stored.size() && stored == key) {
-      s = SDL_CreateRGBSurfaceWithFormat(0, int(head[1]), int(head[2]), 32, SDL_PIXELFORMAT_ARGB8888);
-      bool ok = s != nullptr;
-      for (int y = 0; ok && y < s->h; ++y)
-        ok = std::fread(static_cast<char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4, 1, f) == 1;
-      if (!ok || std::fgetc(f) != EOF) {
-        SDL_FreeSurface(s);
-        s = nullptr;
-      }
+      SDL_Surface* s = into(int(head[1]), int(head[2]));
+      ok = s && s->w == int(head[1]) && s->h == int(head[2]) && s->format->format == SDL_PIXELFORMAT_ARGB8888;
+      // Rows read one by one go through stdio's small buffer, a system call
+      // every few rows; rows without padding come in one read.
+      if (ok && s->pitch == s->w * 4)
+        ok = std::fread(s->pixels, size_t(s->pitch) * size_t(s->h), 1, f) == 1;
+      else
+        for (int y = 0; ok && y < s->h; ++y)
+          ok = std::fread(static_cast<char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4, 1, f) == 1;
+      ok = ok && std::fgetc(f) == EOF;
     }
   }
   std::fclose(f);
-  return s;
+  return ok;
+}
+
+SDL_Surface* readRasterFile(const std::string& path, std::string_view key) {
+  SDL_Surface* s = nullptr;
+  const bool ok = readRasterFile(path, key, [&s](int w, int h) {
+    return s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  });
+  if (ok) return s;
+  SDL_FreeSurface(s);
+  return nullptr;
 }
 
 void writeRasterFile(const std::string& path, std::string_view key, SDL_Surface* surface) {
@@ -63,8 +77,11 @@ void writeRasterFile(const std::string& path, std::string_view key, SDL_Surface*
     const Uint32 head[3] = {Uint32(key.size()), Uint32(s->w), Uint32(s->h)};
     bool ok = std::fwrite(kMagic, 1, 4, f) == 4 && std::fwrite(head, sizeof head, 1, f) == 1 &&
               std::fwrite(key.data(), 1, key.size(), f) == key.size();
-    for (int y = 0; ok && y < s->h; ++y)
-      ok = std::fwrite(static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4, 1, f) == 1;
+    if (ok && s->pitch == s->w * 4)
+      ok = std::fwrite(s->pixels, size_t(s->pitch) * size_t(s->h), 1, f) == 1;
+    else
+      for (int y = 0; ok && y < s->h; ++y)
+        ok = std::fwrite(static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4, 1, f) == 1;
     ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
   }

@@ -128,7 +128,10 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string spriteDir, std::str
     : renderer_(renderer),
       dir_(std::move(spriteDir)),
       rasterDir_(std::move(rasterDir)),
-      onDestroy_(std::move(onDestroy)) {}
+      onDestroy_(std::move(onDestroy)) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SpriteCache::~SpriteCache() {
   {
@@ -204,15 +207,45 @@ SDL_Surface* SpriteCache::rasterised(const Job& job) {
 SDL_Texture* SpriteCache::upload(SDL_Surface* exact, const std::string& name, int w, int h) {
   SDL_Texture* t = exact ? SDL_CreateTextureFromSurface(renderer_, exact) : nullptr;
   if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    if (auto c = solidColour(exact)) solids_[t] = *c;
-    if (allOpaque(exact)) opaque_.insert(t);
+    adopt(t, exact);
   } else {
     // Remembered as no texture, so a failing size is not retried every frame.
     log::write("sprite " + name + ": cannot make it at " + std::to_string(w) + "x" + std::to_string(h) + " px");
   }
   SDL_FreeSurface(exact);
+  return t;
+}
+
+void SpriteCache::adopt(SDL_Texture* t, SDL_Surface* pixels) {
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  if (auto c = solidColour(pixels)) solids_[t] = *c;
+  if (allOpaque(pixels)) opaque_.insert(t);
+}
+
+SDL_Texture* SpriteCache::readKept(const Job& job) {
+  if (!software_) {
+    SDL_Surface* kept = readRasterFile(job.file, job.key);
+    return kept ? upload(kept, job.name, job.w, job.h) : nullptr;
+  }
+  // A software texture is pixels in memory: read straight into them, with no
+  // surface in between to fill and copy.
+  SDL_Texture* t = nullptr;
+  SDL_Surface* view = nullptr;
+  const bool read = readRasterFile(job.file, job.key, [&](int w, int h) -> SDL_Surface* {
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return nullptr;
+    return view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  });
+  if (read) adopt(t, view);
+  if (t) SDL_UnlockTexture(t);
+  SDL_FreeSurface(view);
+  if (!read && t) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
   return t;
 }
 
@@ -230,8 +263,8 @@ void SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool kee
   if (keep && !rasterDir_.empty()) {
     job.key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
     job.file = rasterFileName(rasterDir_, name + "-" + std::to_string(w) + "x" + std::to_string(h), job.key);
-    if (SDL_Surface* kept = readRasterFile(job.file, job.key)) {
-      out.texture = upload(kept, name, w, h);
+    if (SDL_Texture* kept = readKept(job)) {
+      out.texture = kept;
       return;
     }
   }

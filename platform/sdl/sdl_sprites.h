@@ -97,6 +97,10 @@ class SpriteCache {
   // Fills in the size's texture, or hands it to the helpers.
   void make(Entry& e, const std::string& name, int w, int h, bool keep, Sized& out);
   SDL_Texture* upload(SDL_Surface* exact, const std::string& name, int w, int h);
+  // Blending, and what the pixels tell of the new texture `t`.
+  void adopt(SDL_Texture* t, SDL_Surface* pixels);
+  // The job's picture as kept on disk, or nullptr.
+  SDL_Texture* readKept(const Job& job);
   static SDL_Surface* rasterised(const Job& job);
   void work();
   void takeFinished(std::deque<Job>& done);
@@ -104,6 +108,7 @@ class SpriteCache {
   void destroy(SDL_Texture* t);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // textures are plain pixels in memory
   std::string dir_;
   std::string rasterDir_;
   std::function<void(SDL_Texture*)> onDestroy_;

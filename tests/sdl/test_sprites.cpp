@@ -211,14 +211,25 @@ TEST_F(SpriteFixture, AGrowingPictureMadeAsideWaitsOnlyForItsRestingSize) {
   EXPECT_EQ(a->rasterisations(), 1);
 }
 
-TEST_F(SpriteFixture, OneColourPicturesAreKnownAsSuch) {
+// Rasterised or read from disk at a later start alike.
+TEST_F(SpriteFixture, OneColourAndOpaquePicturesAreKnownAsSuch) {
   std::ofstream(scratch_.path() / "sprites" / "flat.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#102030"/></svg>)";
-  auto a = cache();
-  SDL_Color c{};
-  ASSERT_TRUE(a->solid(a->get("flat", {540, 960}), c));
-  EXPECT_EQ(std::tuple(c.r, c.g, c.b, c.a), std::tuple(0x10, 0x20, 0x30, 0xff));
-  EXPECT_FALSE(a->solid(a->get("pic", {40, 20}), c));
+  std::ofstream(scratch_.path() / "sprites" / "holed.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="8" height="16" fill="#102030"/></svg>)";
+  for (int start : {1, 2}) {
+    SCOPED_TRACE(start);
+    auto a = cache();
+    SDL_Color c{};
+    SDL_Texture* flat = a->get("flat", {540, 960});
+    ASSERT_TRUE(a->solid(flat, c));
+    EXPECT_EQ(std::tuple(c.r, c.g, c.b, c.a), std::tuple(0x10, 0x20, 0x30, 0xff));
+    EXPECT_TRUE(a->opaque(flat));
+    EXPECT_FALSE(a->solid(a->get("pic", {40, 20}), c));
+    EXPECT_TRUE(a->opaque(a->get("pic", {40, 20})));
+    EXPECT_FALSE(a->opaque(a->get("holed", {32, 32})));
+    EXPECT_EQ(a->rasterisations(), start == 1 ? 3 : 0);
+  }
 }
 
 }  // namespace

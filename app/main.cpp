@@ -95,9 +95,11 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
+#ifndef __EMSCRIPTEN__
     // Libraries opened once the first frame is shown: it needs none of them,
     // and a thread the game starts while one loads waits for it.
     std::jthread network, media;
+#endif
     std::unique_ptr<Backend> backend;
 #ifdef __EMSCRIPTEN__
     // The browser's loop outlives main: these are never destroyed.

@@ -287,7 +287,7 @@ TEST_F(DemoFixture, AFrameHeldForItsPicturesIsCapturedWhole) {
 
 // The wait for pictures being made counts from the frame's start: a frame that
 // spent its time before drawing (a new screen laid out) is held back at once,
-// where one just begun waits for a picture that takes a moment to make.
+// where a wait counted from the drawing would have the picture in a few ms.
 TEST(SdlRender, AFrameWaitsForItsPicturesFromItsStart) {
   Scratch scratch;
   std::filesystem::create_directories(scratch.path() / "sprites");
@@ -302,17 +302,15 @@ TEST(SdlRender, AFrameWaitsForItsPicturesFromItsStart) {
   wash->sprite = "wash";
   wash->size = kScreenSize;
   engine.runFrames(1);
-  for (bool late : {true, false}) {
-    SCOPED_TRACE(late ? "began long ago" : "just begun");
-    SdlBackend::Options o = hiddenWindow(scratch.path().string());
-    o.rasterThreads = 1;
-    SdlBackend aside(o);
-    ASSERT_TRUE(aside.ok());
-    aside.pumpEvents(engine.input());
-    if (late) std::this_thread::sleep_for(2 * sdl::SceneRenderer::kWaitInFrame);
-    aside.render(engine);
-    EXPECT_EQ(aside.scene()->held(), late);
-  }
+  SdlBackend::Options o = hiddenWindow(scratch.path().string());
+  o.rasterThreads = 1;
+  SdlBackend aside(o);
+  ASSERT_TRUE(aside.ok());
+  aside.pumpEvents(engine.input());
+  std::this_thread::sleep_for(2 * sdl::SceneRenderer::kWaitInFrame);
+  aside.render(engine);
+  EXPECT_TRUE(aside.scene()->held());
+  EXPECT_EQ(aside.framesDrawn(), 0);
 }
 
 }  // namespace

@@ -71,9 +71,10 @@ struct Loop {
   bool step() {
     if ((limit >= 0 && f >= limit) || quit || quitFlag) return false;
     const auto workStart = std::chrono::steady_clock::now();
-    // In the frame after the first one shown, not in it.
-    if (onceShowing && backend.showing()) std::exchange(onceShowing, {})();
     if (!backend.pumpEvents(engine.input())) return false;
+    // In the frame after the first one shown, not in it; after its events, so
+    // the frame's wait for pictures counts this too.
+    if (onceShowing && backend.showing()) std::exchange(onceShowing, {})();
     if (config.script) {
       const auto& ev = config.script->events;
       for (size_t i = next; i < ev.size() && ev[i].frame == f; ++i)

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
     // Libraries opened once the first frame is shown: it needs none of them,
     // and a thread the game starts while one loads waits for it.
-    std::jthread network, media;
+    std::jthread opener;
 #endif
     std::unique_ptr<Backend> backend;
 #ifdef __EMSCRIPTEN__
@@ -132,12 +132,16 @@ int main(int argc, char** argv) {
 #else
     // The sound system opens after the first frame is shown, not before it;
     // so does libcurl, and requests made until then wait for it.
-    holdRequestsUntilOpenedAside();
+    holdRequestsUntilOpened();
     auto later = std::make_unique<LaterAudioDevice>();
     rc.onceShowing = [&, device = later.get()] {
+      // Before the thread: a library loading there would hold this one up.
       device->open(backend->makeAudio());
-      network = openNetworkLibraryAside();
-      if (!backend->headless()) media = std::jthread(sdl::openMediaLibraries);
+      // One thread: starting a second while the first loads would wait for it.
+      opener = std::jthread([media = !backend->headless()] {
+        openNetworkLibrary();
+        if (media) sdl::openMediaLibraries();
+      });
     };
     engine.audio().setDevice(std::move(later));
 #endif

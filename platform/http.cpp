@@ -44,23 +44,19 @@ const Curl* curl() {
   return opened;
 }
 
-// True while a helper thread opens libcurl: requests made meanwhile wait for
-// it instead of opening it on the frame's thread.
+// True from holdRequestsUntilOpened() until openNetworkLibrary() has run:
+// requests made meanwhile wait instead of opening libcurl on the frame's thread.
 std::atomic<bool> openingAside{false};
 
 }  // namespace
 
-bool openNetworkLibrary() { return curl() != nullptr; }
-
-void holdRequestsUntilOpenedAside() { openingAside = true; }
-
-std::jthread openNetworkLibraryAside() {
-  openingAside = true;
-  return std::jthread([] {
-    curl();
-    openingAside = false;
-  });
+bool openNetworkLibrary() {
+  const bool opened = curl() != nullptr;
+  openingAside = false;  // held requests go (or fail) at the next pump
+  return opened;
 }
+
+void holdRequestsUntilOpened() { openingAside = true; }
 
 struct HttpMulti {
   const Curl* c = curl();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace rillmark {
@@ -20,11 +19,9 @@ bool isWebAddress(const std::string& url);
 // Opens libcurl now, from any thread, rather than at the first request; false
 // when it cannot be opened (every request then fails with that reason).
 bool openNetworkLibrary();
-// Opens it on the returned thread; requests made meanwhile start once it is open.
-std::jthread openNetworkLibraryAside();
-// From now on requests wait for openNetworkLibraryAside() rather than open the
-// library on the caller's thread.
-void holdRequestsUntilOpenedAside();
+// From now on requests wait for openNetworkLibrary() (on another thread) rather
+// than open the library on the caller's thread; they start once it has run.
+void holdRequestsUntilOpened();
 #endif
 
 // A query value percent-encoded by libcurl (every byte but A-Z a-z 0-9 - . _ ~).

@@ -50,6 +50,11 @@ SdlAudioDevice::SdlAudioDevice(std::string soundDir)
       voiceVolumes_(generations_.size(), 1) {
   // Effects are short and must start the instant they are asked for; they are
   // read beside the first frames rather than before them.
+  // SDL picks its sample converters the first time one is needed, and two
+  // threads doing that at once can find none ("No conversion from source
+  // format"): the choice is made here, before the reader starts.
+  SDL_AudioCVT cvt;
+  SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
   std::error_code ec;
   for (const auto& f : std::filesystem::directory_iterator(dir_, ec))
     if (f.path().extension() == ".wav") preloaded_.push_back({f.path().stem().string(), f.path().string(), {}, nullptr});

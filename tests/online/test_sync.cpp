@@ -422,7 +422,7 @@ TEST_F(Sync, HttpRefusesOtherSchemesAndOversizedBodies) {
 TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
   Service svc;
   svc.route("/level", "abc");
-  holdRequestsUntilOpenedAside();
+  holdRequestsUntilOpened();
   auto level = HttpRequest::get(svc.base() + "level");
   auto dropped = HttpRequest::get(svc.base() + "level");
   auto file = HttpRequest::get("file:///etc/hostname");
@@ -433,7 +433,7 @@ TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
   dropped->abort();
   EXPECT_EQ(dropped->error(), "aborted");
   EXPECT_EQ(HttpRequest::inFlight(), 2);
-  openNetworkLibraryAside().join();
+  std::thread([] { openNetworkLibrary(); }).join();
   ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
   EXPECT_EQ(level->error(), "");
   EXPECT_EQ(level->text(), "abc");

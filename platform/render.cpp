@@ -37,13 +37,23 @@ Ray Camera::screenPointToRay(vec2 pixel, vec2 screen) const {
   return {pa, glm::normalize(pb - pa)};
 }
 
+namespace {
+
+// Asked every frame, so it walks only what can hold an active camera.
+void findMainCamera(GameObject& o, Camera*& best) {
+  if (!o.activeSelf()) return;  // nothing below it is active either
+  if (!o.destroying())
+    for (const auto& component : o.components())
+      if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->isActiveAndEnabled() && (!best || c->depth > best->depth))
+        best = c;
+  for (size_t i = 0; i < o.childCount(); ++i) findMainCamera(*o.child(i), best);
+}
+
+}  // namespace
+
 Camera* Camera::main(Engine& engine) {
   Camera* best = nullptr;
-  engine.root().visit([&](GameObject& o) {
-    if (o.destroying()) return;
-    for (auto* c : o.getComponents<Camera>())
-      if (c->isActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
-  });
+  findMainCamera(engine.root(), best);
   return best;
 }
 

@@ -21,7 +21,11 @@ mat4 Camera::projection(vec2 screen) const {
 }
 
 std::optional<vec3> Camera::worldToScreen(vec3 world, vec2 screen) const {
-  const vec4 clip = projection(screen) * view() * vec4(world, 1);
+  return toScreen(viewProjection(screen), world, screen);
+}
+
+std::optional<vec3> Camera::toScreen(const mat4& viewProjection, vec3 world, vec2 screen) {
+  const vec4 clip = viewProjection * vec4(world, 1);
   if (clip.w <= 1e-6f) return std::nullopt;
   const vec3 ndc = vec3(clip) / clip.w;
   return vec3((ndc.x + 1) * 0.5f * screen.x, (1 - ndc.y) * 0.5f * screen.y, (ndc.z + 1) * 0.5f);

@@ -24,10 +24,10 @@ constexpr std::chrono::milliseconds kMaxHeld{250};
 // orientations (it reads outside the texture), so big quads go in pieces.
 constexpr float kMaxPiece = 256;
 
-Mapper worldMapper(const GameObject& obj, const Camera& camera) {
+Mapper worldMapper(const GameObject& obj, const mat4& viewProjection) {
   const mat4 m = obj.localToWorld();
-  return [m, &camera](vec2 local) -> std::optional<vec2> {
-    auto p = camera.worldToScreen(vec3(m * vec4(local, 0, 1)), kScreenSize);
+  return [m, viewProjection](vec2 local) -> std::optional<vec2> {
+    auto p = Camera::toScreen(viewProjection, vec3(m * vec4(local, 0, 1)), kScreenSize);
     if (!p || p->z < 0) return std::nullopt;  // behind the near plane
     return vec2(*p);
   };
@@ -86,8 +86,9 @@ void SceneRenderer::gather(Engine& engine) {
     for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i), *camera);
     std::stable_sort(world_.begin(), world_.end(),
                      [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    const mat4 viewProjection = camera->viewProjection(kScreenSize);
     for (const WorldItem& item : world_)
-      gatherComponent(*item.component, worldMapper(*item.component->gameObject(), *camera), false);
+      gatherComponent(*item.component, worldMapper(*item.component->gameObject(), viewProjection), false);
   }
   std::vector<std::pair<int, GameObject*>> canvases;
   for (size_t i = 0; i < root.childCount(); ++i) {

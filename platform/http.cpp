@@ -182,13 +182,16 @@ void HttpRequest::launch(const std::shared_ptr<HttpRequest>& r, const Limits& li
   pump();  // get the connection going in this frame already
 }
 
+void HttpRequest::release() {
+  if (!easy_) return;
+  const auto& m = HttpMulti::get();
+  m.c->curl_multi_remove_handle(m.multi, easy_);
+  m.c->curl_easy_cleanup(easy_);
+  easy_ = nullptr;
+}
+
 void HttpRequest::finish(std::string error) {
-  if (easy_) {
-    const auto& m = HttpMulti::get();
-    m.c->curl_multi_remove_handle(m.multi, easy_);
-    m.c->curl_easy_cleanup(easy_);
-    easy_ = nullptr;
-  }
+  release();
   error_ = std::move(error);
   if (!error_.empty()) body_.clear();
   done_ = true;
@@ -205,13 +208,7 @@ void HttpRequest::abort() {
   finish("aborted");
 }
 
-HttpRequest::~HttpRequest() {
-  if (easy_) {
-    const auto& m = HttpMulti::get();
-    m.c->curl_multi_remove_handle(m.multi, easy_);
-    m.c->curl_easy_cleanup(easy_);
-  }
-}
+HttpRequest::~HttpRequest() { release(); }
 
 void HttpRequest::pump() {
   if (!waiting_.empty() && !openingAside) {

@@ -89,6 +89,8 @@ class HttpRequest {
   static std::vector<Waiting> waiting_;  // made while libcurl was being opened
   static size_t onData(char* data, size_t size, size_t n, void* self);
   void finish(std::string error);
+  // Takes the transfer off libcurl, if it has one.
+  void release();
 
   std::string url_;
   std::string body_;

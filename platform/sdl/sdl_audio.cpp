@@ -14,12 +14,6 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kMusic = -2;  // the channel number of the music stream's voices
 
-#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
-constexpr bool kHasMasterVolume = true;
-#else
-constexpr bool kHasMasterVolume = false;
-#endif
-
 // Only called while a device is open, and one opens only with the library.
 const SoundLibrary& mix() { return *soundLibrary(); }
 
@@ -46,15 +40,14 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
 
 SdlAudioDevice::SdlAudioDevice(std::string soundDir)
     : dir_(std::move(soundDir)),
-      generations_(size_t(mix().Mix_AllocateChannels(kChannels)), 0),
-      voiceVolumes_(generations_.size(), 1) {
-  // Effects are short and must start the instant they are asked for; they are
-  // read beside the first frames rather than before them.
+      generations_(size_t(mix().Mix_AllocateChannels(kChannels)), 0) {
   // SDL picks its sample converters the first time one is needed, and two
   // threads doing that at once can find none ("No conversion from source
   // format"): the choice is made here, before the reader starts.
   SDL_AudioCVT cvt;
   SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+  // Effects are short and must start the instant they are asked for; they are
+  // read beside the first frames rather than before them.
   std::error_code ec;
   for (const auto& f : std::filesystem::directory_iterator(dir_, ec))
     if (f.path().extension() == ".wav") preloaded_.push_back({f.path().stem().string(), f.path().string(), {}, nullptr});
@@ -133,8 +126,7 @@ int SdlAudioDevice::play(const std::string& clip, float volume, bool loop) {
   if (!c) return -1;
   const int ch = mix().Mix_PlayChannel(-1, c, loop ? -1 : 0);
   if (ch < 0 || size_t(ch) >= generations_.size()) return -1;  // every channel busy
-  voiceVolumes_[size_t(ch)] = clamp01(volume);
-  mix().Mix_Volume(ch, mixVolume(kHasMasterVolume ? volume : volume * master_));
+  mix().Mix_Volume(ch, mixVolume(volume));  // the master volume is the mixer's own
   const int voice = nextVoice_++;
   voices_[voice] = {ch, ++generations_[size_t(ch)]};
   // Handles of voices whose channel moved on can never play again.
@@ -169,12 +161,7 @@ bool SdlAudioDevice::playing(int voice) const {
 void SdlAudioDevice::setMasterVolume(float volume) {
   master_ = clamp01(volume);
   mix().Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
-#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
   mix().Mix_MasterVolume(mixVolume(master_));
-#else
-  for (size_t ch = 0; ch < voiceVolumes_.size(); ++ch)
-    mix().Mix_Volume(int(ch), mixVolume(voiceVolumes_[ch] * master_));
-#endif
 }
 
 }  // namespace rillmark::sdl

@@ -58,7 +58,6 @@ class SdlAudioDevice : public AudioDevice {
   // Bumped whenever a channel starts a new voice, so an old handle to a reused
   // channel is told apart from the voice now on it.
   std::vector<unsigned> generations_;
-  std::vector<float> voiceVolumes_;  // per channel, before the master volume
   float master_ = 1;
   int nextVoice_ = 0;
 };

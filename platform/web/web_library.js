@@ -377,13 +377,15 @@ mergeInto(LibraryManager.library, {
       return [(e.clientX - r.left) / r.width * 540, (e.clientY - r.top) / r.height * 960];
     }
     var touches = 0, primary = -1;
+    // The engine's buttons: 0 left, 1 right, 2 middle (the browser numbers middle 1).
+    function button(e) { return e.button === 2 ? 1 : e.button === 1 ? 2 : 0; }
     canvas.addEventListener('pointerdown', function (e) {
       e.preventDefault();
       canvas.setPointerCapture(e.pointerId);
       var p = logical(e);
       if (e.pointerType === 'mouse') {
         push(1, 0, p[0], p[1]);
-        push(2, e.button === 2 ? 1 : e.button === 1 ? 2 : 0, p[0], p[1], 1);
+        push(2, button(e), p[0], p[1], 1);
       } else {
         push(4, e.pointerId, p[0], p[1]);
         // Like a desktop, the first finger also moves the mouse, so taps press buttons.
@@ -409,7 +411,7 @@ mergeInto(LibraryManager.library, {
       var p = logical(e);
       if (e.pointerType === 'mouse') {
         push(1, 0, p[0], p[1]);
-        push(2, e.button === 2 ? 1 : e.button === 1 ? 2 : 0, p[0], p[1], 0);
+        push(2, button(e), p[0], p[1], 0);
       } else {
         push(6, e.pointerId, p[0], p[1]);
         touches = Math.max(0, touches - 1);

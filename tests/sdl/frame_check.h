@@ -127,6 +127,14 @@ inline std::unique_ptr<Picture> loadPicture(const std::string& path) {
   return pic->ok() ? std::move(pic) : nullptr;
 }
 
+// Pixels of two captures of one size that are not exactly alike.
+inline int differingPixels(const Picture& a, const Picture& b) {
+  int differ = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differ += a.at(x, y).distance(b.at(x, y)) != 0;
+  return differ;
+}
+
 // Points of a sprite's raster that are opaque and flat in colour, where any
 // correct drawing must show exactly that colour whatever its filtering.
 inline std::vector<vec2> flatTexels(const Picture& raster, int grid = 24) {

@@ -229,10 +229,7 @@ TEST_F(DemoFixture, AFrameLikeTheLastIsNotDrawnAgain) {
   SdlBackend fresh(hiddenWindow());
   auto reference = drawAndCapture(fresh, engine, scratch / "reference.png", 4);
   ASSERT_TRUE(moved && reference);
-  int differ = 0;
-  for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 540; ++x) differ += moved->at(x, y).distance(reference->at(x, y)) != 0;
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(differingPixels(*moved, *reference), 0);
 }
 
 TEST(SdlRender, ADimmerBlendsAsItsTextureWould) {
@@ -278,10 +275,7 @@ TEST_F(DemoFixture, AFrameHeldForItsPicturesIsCapturedWhole) {
   SdlBackend atOnce(hiddenWindow());
   auto reference = drawAndCapture(atOnce, engine, scratch / "reference.png", 4);
   ASSERT_TRUE(held && reference);
-  int differ = 0;
-  for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 540; ++x) differ += held->at(x, y).distance(reference->at(x, y)) != 0;
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(differingPixels(*held, *reference), 0);
   EXPECT_FALSE(aside.scene()->held());
 }
 

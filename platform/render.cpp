@@ -33,7 +33,7 @@ std::optional<vec3> Camera::toScreen(const mat4& viewProjection, vec3 world, vec
 
 Ray Camera::screenPointToRay(vec2 pixel, vec2 screen) const {
   const vec2 ndc((pixel.x / screen.x) * 2 - 1, 1 - (pixel.y / screen.y) * 2);
-  const mat4 inv = glm::inverse(projection(screen) * view());
+  const mat4 inv = glm::inverse(viewProjection(screen));
   vec4 a = inv * vec4(ndc, -1, 1);
   vec4 b = inv * vec4(ndc, 1, 1);
   const vec3 pa = vec3(a) / a.w;

@@ -45,8 +45,8 @@ class Camera : public Behaviour<Camera> {
   mat4 projection(vec2 screen) const;
   // Screen pixel (origin top left, y down) and depth in 0..1; nullopt behind the camera.
   std::optional<vec3> worldToScreen(vec3 world, vec2 screen) const;
-  // The same in two steps, for mapping many points of one frame: the matrix
-  // once, then each point.
+  // The same in two steps, for mapping many points of one frame: the world to
+  // clip space matrix once, then each point.
   mat4 viewProjection(vec2 screen) const { return projection(screen) * view(); }
   static std::optional<vec3> toScreen(const mat4& viewProjection, vec3 world, vec2 screen);
   Ray screenPointToRay(vec2 pixel, vec2 screen) const;

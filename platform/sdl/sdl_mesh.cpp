@@ -35,7 +35,7 @@ void projectMesh(const MeshRenderer& mr, const Camera& camera, float pixelScale,
 
   // Camera::worldToScreen's arithmetic with the camera's matrices made once per
   // mesh: rebuilding them for every vertex cost more than the rest of the mesh.
-  const mat4 worldToClip = camera.projection(kScreenSize) * camera.view();
+  const mat4 worldToClip = camera.viewProjection(kScreenSize);
   std::vector<vec3> world(m.positions.size());
   std::vector<std::optional<vec3>> screen(m.positions.size());
   for (size_t i = 0; i < m.positions.size(); ++i) {

@@ -44,7 +44,7 @@ void SceneRenderer::draw(Engine& engine, float pixelScale) {
     // world are flat marks meant to be read on top of it.
     drawMeshes(*camera);
     std::stable_sort(world_.begin(), world_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    const mat4 worldToClip = camera->projection(kScreenSize) * camera->view();
+    const mat4 worldToClip = camera->viewProjection(kScreenSize);
     for (const auto& [c, order] : world_) {
       const mat4 m = worldToClip * c->gameObject()->localToWorld();
       drawComponent(*c, [m](vec2 local) -> std::optional<vec4> {
@@ -174,7 +174,7 @@ SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>
 
 void SceneRenderer::drawMeshes(const Camera& camera) {
   if (meshes_.empty()) return;
-  const mat4 viewProj = camera.projection(kScreenSize) * camera.view();
+  const mat4 viewProj = camera.viewProjection(kScreenSize);
   const GameObject& camObj = *camera.gameObject();
   const vec3 camPos = camObj.position(), camForward = camObj.forward();
   struct Item {

@@ -59,7 +59,7 @@ void buildIntroScene(Engine& engine) {
   auto* intro = controlObj->addComponent<IntroControl>();
 
   GameObject* canvas = ui::canvas(engine, "Canvas");
-  image(canvas, "background", "intro-bg", {0, 0}, kScreenSize);
+  image(canvas, "background", "intro-bg", {0, 0}, kScreenSize)->fillsScreen = true;
 
   // Dust blowing over the dry beds, the whole time.
   Image* small = image(canvas, "khoinho", "smoke-1", {168, -262}, {150, 150});
@@ -125,6 +125,7 @@ void buildIntroScene(Engine& engine) {
 
   // The end: a cover fades in, and its end goes on to the level select.
   Image* cover = image(canvas, "changeScene", "dim", {0, 0}, kScreenSize, true);
+  cover->fillsScreen = true;
   cover->color = Color::rgb(20, 40, 20);
   auto* fade = cover->gameObject()->addComponent<ScreenFade>();
   fade->from = 0;

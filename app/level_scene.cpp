@@ -89,6 +89,7 @@ void levelButtons(GameObject* canvas, LevelScript* script) {
 
 Image* cover(GameObject* canvas, const char* name, bool active) {
   Image* img = image(canvas, name, "dim", {0, 0}, kScreenSize, true);
+  img->fillsScreen = true;
   img->color = Color::rgb(20, 40, 20);
   if (!active) img->gameObject()->setActive(false);
   return img;
@@ -107,6 +108,7 @@ void buildLevelScene(Engine& engine) {
 
   GameObject* canvas = ui::canvas(engine, "Canvas");
   script->sectionBg = image(canvas, "sectionBg", "level-bg-1", {0, 0}, kScreenSize);
+  script->sectionBg->fillsScreen = true;
 
   image(canvas, "ribbon", "ribbon", {0, 404}, {400, 112});
   Label* title = label(canvas, "title", "", {0, 414}, 30, {340, 56});

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
       so.contentDir = app::contentDir();
       log::write("content folder: " + so.contentDir);
       so.hidden = opts->hidden;
+      so.windowWidth = opts->windowWidth;
+      so.windowHeight = opts->windowHeight;
       so.rasterDir = files::persistentDataPath() + "/raster-cache";
       // A first start rasterises every screen's pictures: beside the frames, not in them.
       so.rasterThreads = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;

@@ -14,6 +14,7 @@ std::string usage() {
          "  --frame-times FILE write each frame's time in milliseconds, one a line\n"
          "  --headless         run without a window or sound\n"
          "  --hidden           open no visible window (for recording)\n"
+         "  --size WxH         the window's size in pixels (default 540x960)\n"
          "  --set KEY=VALUE    a deployment setting: service_base=URL, store_page=URL\n"
          "  --version          print the version\n"
          "  --help             show this text\n";
@@ -57,6 +58,24 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--frames needs a whole number, got '" + n + "'";
         return std::nullopt;
       }
+    } else if (a == "--size") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      const auto x = v.find('x');
+      int w = 0, h = 0;
+      bool ok = x != std::string::npos;
+      if (ok) {
+        auto [pw, ew] = std::from_chars(v.data(), v.data() + x, w);
+        auto [ph, eh] = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+        ok = ew == std::errc() && pw == v.data() + x && eh == std::errc() && ph == v.data() + v.size();
+      }
+      // Beyond a few screens wide a window is a mistake, not a display.
+      if (!ok || w < 135 || h < 240 || w > 16384 || h > 16384) {
+        error = "--size needs WIDTHxHEIGHT from 135x240 to 16384x16384, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--hidden") {

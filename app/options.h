@@ -15,6 +15,7 @@ struct Options {
   std::string frameTimes;   // per-frame work times, written at exit
   bool headless = false;    // no window (tools, tests)
   bool hidden = false;      // a window that is never shown (dummy video)
+  int windowWidth = 540, windowHeight = 960;  // the window's first size
   bool help = false;
   bool version = false;
   std::vector<std::string> extra;  // --set deployment settings (KEY=VALUE)

@@ -131,7 +131,7 @@ void buildSectionScene(Engine& engine) {
   scriptObj->addComponent<AudioSource>()->clip = "click";
 
   GameObject* canvas = ui::canvas(engine, "Canvas");
-  image(canvas, "background", "section-map-bg", {0, 0}, kScreenSize);
+  image(canvas, "background", "section-map-bg", {0, 0}, kScreenSize)->fillsScreen = true;
   image(canvas, "ribbon", "ribbon", {0, 400}, {440, 120});
   label(canvas, "title", "Choose a garden", {0, 410}, 38, {400, 60});
 

@@ -11,6 +11,8 @@ GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, v
   img->size = size;
   img->raycastTarget = false;
   img->sortingOrder = order;
+  // World pictures the size of the screen are the scene's backdrop.
+  img->fillsScreen = size == kScreenSize;
   return o;
 }
 
@@ -51,6 +53,7 @@ Label* label(GameObject* parent, const std::string& name, const std::string& tex
 
 Image* dimmer(GameObject* parent, float alpha) {
   Image* d = image(parent, "dim", "dim", {0, 0}, kScreenSize, true);
+  d->fillsScreen = true;
   d->color = Color{1, 1, 1, alpha};
   return d;
 }

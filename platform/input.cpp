@@ -28,6 +28,7 @@ void Input::setMouseButton(int b, bool down) {
 }
 
 void Input::touchDown(int id, vec2 pos, double time) {
+  device_ = PointerDevice::Touch;
   touches_.push_back(Touch{id, pos, {0, 0}, 0, TouchPhase::Began});
   touchTimes_.push_back(time);
 }

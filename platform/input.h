@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/screen_fit.h"
 
 namespace rillmark {
 
@@ -30,6 +31,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// What the player points with, so that hints name the gestures at hand.
+enum class PointerDevice { Mouse, Touch };
+
 struct PointerAction {
   enum Kind { Move, Down, Up } kind;
   vec2 position;
@@ -51,9 +55,16 @@ class Input {
   int touchCount() const { return int(touches_.size()); }
   const Touch& touch(int i) const { return touches_.at(size_t(i)); }
   vec2 screenSize() const { return screen_; }
+  // Where the logical screen sits on the device's (the backend's last frame).
+  const ScreenFit& screenFit() const { return fit_; }
+  // The device last used: a finger once one touches, the mouse once the
+  // backend reports a real one (not the mouse a touch screen imitates).
+  PointerDevice pointerDevice() const { return device_; }
 
   // Writing (backend, scripts, tests).
   void setScreenSize(vec2 s) { screen_ = s; }
+  void setScreenFit(const ScreenFit& f) { fit_ = f; }
+  void setPointerDevice(PointerDevice d) { device_ = d; }
   void setKey(KeyCode k, bool down);
   void moveMouse(vec2 pos);
   void setMouseButton(int b, bool down);
@@ -82,6 +93,8 @@ class Input {
   vec2 mouseDelta_{0, 0};
   float scroll_ = 0;
   vec2 screen_{540, 960};
+  ScreenFit fit_;
+  PointerDevice device_ = PointerDevice::Mouse;
   std::vector<Touch> touches_;
   std::vector<double> touchTimes_;
   std::vector<PointerAction> actions_;

@@ -2,6 +2,8 @@
 
 #include "platform/engine.h"
 
+#include <cmath>
+
 namespace rillmark {
 
 mat4 Camera::view() const {
@@ -68,6 +70,44 @@ mat4 Canvas::toScreen(vec2 screen) {
 float Material::getFloat(const std::string& name, float absent) const {
   auto it = floats_.find(name);
   return it == floats_.end() ? absent : it->second;
+}
+
+std::vector<FillTile> fillTiles(const std::function<std::optional<vec2>(vec2)>& map, vec2 lo, vec2 hi,
+                                const ScreenFit& fit) {
+  std::vector<FillTile> tiles{{lo, hi}};
+  const vec2 vmin = fit.visibleMin(), vmax = fit.visibleMax();
+  const vec2 step = hi - lo;
+  // Whether a copy shows any of the screen, judged by its mapped corners' bounds.
+  auto shows = [&](const FillTile& t) {
+    std::array<vec2, 4> q;
+    if (!mapCorners(map, t.lo, t.hi, q)) return false;
+    vec2 a = q[0], b = q[0];
+    for (vec2 p : q) {
+      a = glm::min(a, p);
+      b = glm::max(b, p);
+    }
+    constexpr float e = 0.01f;  // a copy that only touches the edge adds nothing
+    return a.x < vmax.x - e && b.x > vmin.x + e && a.y < vmax.y - e && b.y > vmin.y + e;
+  };
+  // Rings of copies round the picture, until a ring shows nothing (a wide
+  // screen needs a few; the logical screen none).
+  constexpr int kMaxRings = 16;
+  for (int r = 1; r <= kMaxRings; ++r) {
+    bool any = false;
+    for (int j = -r; j <= r; ++j)
+      for (int i = -r; i <= r; ++i) {
+        if (std::max(std::abs(i), std::abs(j)) != r) continue;
+        FillTile t{lo + step * vec2(i, j), hi + step * vec2(i, j)};
+        if (i % 2) std::swap(t.lo.x, t.hi.x);
+        if (j % 2) std::swap(t.lo.y, t.hi.y);
+        if (shows(t)) {
+          tiles.push_back(t);
+          any = true;
+        }
+      }
+    if (!any) break;
+  }
+  return tiles;
 }
 
 Canvas* canvasOf(const GameObject& obj) {

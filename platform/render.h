@@ -3,6 +3,7 @@
 // UI under a Canvas. The projection helpers here are shared by drawing and hit
 // testing, so that what is seen is what is clicked.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/screen_fit.h"
 
 namespace rillmark {
 
@@ -26,9 +28,6 @@ struct Ray {
   vec3 origin;
   vec3 direction;  // unit length
 };
-
-// Logical screen size every scene is laid out for (portrait).
-inline constexpr vec2 kScreenSize{540, 960};
 
 // Looks along its local +z. Orthographic size is half the visible height.
 class Camera : public Behaviour<Camera> {
@@ -82,6 +81,10 @@ class Image : public Behaviour<Image> {
   int sortingOrder = 0;  // world sprites: higher draws later
   bool raycastTarget = true;
   float fillAmount = 1;  // horizontal fill from the left, 0..1
+  // Scenery (a background, a dimmer): where the screen reaches past the
+  // logical one, mirrored copies of the picture fill it to the edges, and a
+  // pointer there meets the picture.
+  bool fillsScreen = false;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -123,6 +126,16 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   std::shared_ptr<Material> material = std::make_shared<Material>();
   bool lit = true;
 };
+
+// The copies of a screen-filling picture that cover what `fit` shows: its own
+// local rectangle lo..hi first, then copies beside it, every other one mirrored
+// (lo above hi along a mirrored axis), each reaching into the visible area.
+// `map` takes a local point to logical screen pixels, or refuses it.
+struct FillTile {
+  vec2 lo, hi;
+};
+std::vector<FillTile> fillTiles(const std::function<std::optional<vec2>(vec2)>& map, vec2 lo, vec2 hi,
+                                const ScreenFit& fit);
 
 // Which canvas an object belongs to, if any.
 Canvas* canvasOf(const GameObject& obj);

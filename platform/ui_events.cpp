@@ -47,7 +47,10 @@ GameObject* UiEvents::hitUi(vec2 screen) {
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
       if (!o.activeSelf() || o.destroying()) return;
       vec2 s, p;
-      if (uiArea(o, s, p) && pointInQuad(screen, uiCorners(o, s, p, size)))
+      // A screen-filling picture reaches every point the screen shows.
+      const auto* fill = o.getComponent<Image>();
+      const bool everywhere = fill && fill->fillsScreen && !o.getComponent<RectBox>();
+      if (uiArea(o, s, p) && (everywhere || pointInQuad(screen, uiCorners(o, s, p, size))))
         hits.push_back({&o, canvas->sortOrder, index});
       ++index;
       for (size_t c = 0; c < o.childCount(); ++c) walk(*o.child(c));

@@ -142,7 +142,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     log::write(std::string("cannot create a renderer: ") + SDL_GetError());
     return;
   }
-  SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
   scene_->rasteriseAside(options_.rasterThreads);
 }
@@ -230,9 +229,16 @@ bool SdlBackend::pumpEvents(Input& in) {
   frameBegan_ = std::chrono::steady_clock::now();
   if (!videoReady_) return true;
   in.setScreenSize(kScreenSize);
+  // Window coordinates to output pixels (more of them on a high-density
+  // screen), then through the fit to logical pixels.
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) fit_ = ScreenFit::make(vec2(ow, oh));
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  const vec2 perPoint = ww > 0 && wh > 0 ? fit_.output / vec2(ww, wh) : vec2(1, 1);
+  auto logical = [&](float x, float y) { return fit_.toLogical(vec2(x, y) * perPoint); };
+  in.setScreenFit(fit_);
   bool open = true;
   SDL_Event e;
-  // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
@@ -242,17 +248,22 @@ bool SdlBackend::pumpEvents(Input& in) {
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           presentAgain_ = true;
         break;
-      case SDL_MOUSEMOTION: in.moveMouse(vec2(e.motion.x, e.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.setPointerDevice(PointerDevice::Mouse);
+        in.moveMouse(logical(float(e.motion.x), float(e.motion.y)));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const int b = buttonIndex(e.button.button);
         if (b < 0) break;
-        const vec2 at(e.button.x, e.button.y);
+        if (e.button.which != SDL_TOUCH_MOUSEID) in.setPointerDevice(PointerDevice::Mouse);
+        const vec2 at = logical(float(e.button.x), float(e.button.y));
         if (at != in.mousePosition()) in.moveMouse(at);
         in.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) in.setPointerDevice(PointerDevice::Mouse);
         in.addScroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
         break;
       case SDL_KEYDOWN:
@@ -265,8 +276,8 @@ bool SdlBackend::pumpEvents(Input& in) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // The renderer has already made these relative to the letterboxed view.
-        const vec2 at(e.tfinger.x * kScreenSize.x, e.tfinger.y * kScreenSize.y);
+        // Fractions of the window.
+        const vec2 at = fit_.toLogical(vec2(e.tfinger.x, e.tfinger.y) * fit_.output);
         const int id = int(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) in.touchDown(id, at, now());
         else if (e.type == SDL_FINGERMOTION) in.touchMove(id, at, now());
@@ -282,10 +293,10 @@ bool SdlBackend::pumpEvents(Input& in) {
 bool SdlBackend::prepareFrame() {
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
-  // The same fit SDL uses for the logical size, so the frame maps 1:1 onto the view.
-  const float s = std::min(float(ow) / kLogicalW, float(oh) / kLogicalH);
-  const int w = std::max(1, int(std::floor(kLogicalW * s)));
-  const int h = std::max(1, int(std::floor(kLogicalH * s)));
+  // The frame is the whole window: scenery reaches its edges, the logical
+  // screen sits where the fit puts it.
+  fit_ = ScreenFit::make(vec2(ow, oh));
+  const int w = ow, h = oh;
   if (frame_ && w == frameWidth_ && h == frameHeight_) return true;
   if (frame_) SDL_DestroyTexture(frame_);
   rendered_ = false;
@@ -311,7 +322,7 @@ void SdlBackend::render(Engine& engine) {
                          (showing ? kWaitInShowingFrame : sdl::SceneRenderer::kWaitInFrame);
   frameBegan_.reset();
   SDL_SetRenderTarget(renderer_, frame_);
-  const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_, waitUntil);
+  const bool drawn = scene_->draw(engine, fit_, !rendered_, waitUntil);
   SDL_SetRenderTarget(renderer_, nullptr);
   if (!drawn && !rendered_) return;  // held for its pictures: the window waits for a whole first frame
   rendered_ = true;
@@ -327,19 +338,13 @@ void SdlBackend::render(Engine& engine) {
       for (int waited = 0; waited < 100 && !exposed(); ++waited) SDL_Delay(1);
     shown_ = true;
   }
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  // Only letterbox bars need clearing (a full clear costs as much as half the scene).
-  if (ow != frameWidth_ || oh != frameHeight_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
-  const SDL_Rect all{0, 0, kLogicalW, kLogicalH};
-  SDL_RenderCopy(renderer_, frame_, nullptr, &all);
+  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
-bool SdlBackend::capture(const std::string& pngPath) {
+bool SdlBackend::capture(const std::string& pngPath) { return capture(pngPath, false); }
+
+bool SdlBackend::capture(const std::string& pngPath, bool whole) {
   auto fail = [&](const std::string& why) {
     log::write("screenshot " + pngPath + " failed: " + why);
     return false;
@@ -347,16 +352,22 @@ bool SdlBackend::capture(const std::string& pngPath) {
   if (scene_ && engine_ && (scene_->held() || !rendered_) && prepareFrame()) {
     // The screen as it is, not the frame kept up while its pictures were made.
     SDL_SetRenderTarget(renderer_, frame_);
-    scene_->finish(*engine_, float(frameWidth_) / kLogicalW);
+    scene_->finish(*engine_, fit_);
     SDL_SetRenderTarget(renderer_, nullptr);
     rendered_ = true;
     presentAgain_ = true;
   }
   if (!rendered_) return fail("nothing has been drawn yet");
-  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_RGBA32);
+  // The logical screen only, unless the whole window is asked for.
+  auto d = fit_.designPixels();
+  SDL_Rect area{d[0], d[1], d[2], d[3]};
+  if (whole) area = {0, 0, frameWidth_, frameHeight_};
+  const SDL_Rect frame{0, 0, frameWidth_, frameHeight_};
+  SDL_IntersectRect(&area, &frame, &area);
+  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, area.w), std::max(1, area.h), 32, SDL_PIXELFORMAT_RGBA32);
   if (!full) return fail(SDL_GetError());
   SDL_SetRenderTarget(renderer_, frame_);
-  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, full->pixels, full->pitch);
+  const int read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, full->pixels, full->pitch);
   SDL_SetRenderTarget(renderer_, nullptr);
   if (read != 0) {
     SDL_FreeSurface(full);
@@ -364,7 +375,7 @@ bool SdlBackend::capture(const std::string& pngPath) {
   }
   SDL_Surface* out = full;
   // Captures are always logical size, whatever the window, so runs compare.
-  if (frameWidth_ != kLogicalW || frameHeight_ != kLogicalH) {
+  if (!whole && (area.w != kLogicalW || area.h != kLogicalH)) {
     out = SDL_CreateRGBSurfaceWithFormat(0, kLogicalW, kLogicalH, 32, SDL_PIXELFORMAT_RGBA32);
     if (out && SDL_SoftStretchLinear(full, nullptr, out, nullptr) != 0) {
       SDL_FreeSurface(out);

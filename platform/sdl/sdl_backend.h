@@ -1,6 +1,6 @@
 #pragma once
-// The desktop backend: an SDL2 window laid out for the portrait logical screen
-// (letterboxed when resized), its renderer, input events, clock and sound.
+// The desktop backend: an SDL2 window of any size, the portrait logical screen
+// fitted into it (ScreenFit), its renderer, input events, clock and sound.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/screen_fit.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -59,6 +60,9 @@ class SdlBackend : public Backend {
   void render(Engine& engine) override;
   // Writes the last rendered frame at the logical screen size.
   bool capture(const std::string& pngPath) override;
+  // With `whole`, the whole window at its own size, scenery to the edges.
+  bool capture(const std::string& pngPath, bool whole);
+  const ScreenFit& screenFit() const { return fit_; }
   double now() override;
   std::unique_ptr<AudioDevice> makeAudio() override;
   void setKeepScreenOn(bool on) override;
@@ -79,6 +83,7 @@ class SdlBackend : public Backend {
   // Frames are drawn here first, so a capture after presenting still has them.
   SDL_Texture* frame_ = nullptr;
   int frameWidth_ = 0, frameHeight_ = 0;
+  ScreenFit fit_;
   bool rendered_ = false;
   bool shown_ = false;
   bool presentAgain_ = false;  // the window lost what it showed

@@ -22,7 +22,7 @@ float lambert(vec3 normal) {
 
 }  // namespace
 
-void projectMesh(const MeshRenderer& mr, const Camera& camera, float pixelScale,
+void projectMesh(const MeshRenderer& mr, const Camera& camera, const ScreenFit& fit,
                  std::vector<MeshTriangle>& out) {
   if (!mr.mesh) return;
   const Mesh& m = *mr.mesh;
@@ -75,7 +75,8 @@ void projectMesh(const MeshRenderer& mr, const Camera& camera, float pixelScale,
       const Color base = coloured ? m.colors[i] * tint : tint;
       float light = 1;
       if (mr.lit) light = lambert(smooth ? glm::normalize(normalToWorld * m.normals[i]) : face);
-      tri.v[k].position = {screen[i]->x * pixelScale, screen[i]->y * pixelScale};
+      const vec2 at = fit.toPixels(vec2(*screen[i]));
+      tri.v[k].position = {at.x, at.y};
       tri.v[k].color = shade(base, light);
       tri.v[k].tex_coord = {0, 0};
       tri.depth += screen[i]->z / 3;

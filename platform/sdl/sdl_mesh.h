@@ -15,8 +15,8 @@ struct MeshTriangle {
 };
 
 // Adds the mesh's visible triangles; those reaching behind the near plane are
-// dropped. `pixelScale` turns logical pixels into target pixels.
-void projectMesh(const MeshRenderer& mesh, const Camera& camera, float pixelScale,
+// dropped. `fit` places logical pixels on the target.
+void projectMesh(const MeshRenderer& mesh, const Camera& camera, const ScreenFit& fit,
                  std::vector<MeshTriangle>& out);
 // Sorts far to near and draws without texture.
 void drawMeshTriangles(SDL_Renderer* renderer, std::vector<MeshTriangle>& triangles,

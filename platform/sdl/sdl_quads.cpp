@@ -33,6 +33,16 @@ bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, f
   const vec2 across = c[1] - c[0], up = c[3] - c[0];
   const float w = glm::length(across), h = glm::length(up);
   if (w < 1 || h < 1) return false;
+  // A mirrored upright copy (scenery filling a wide screen) is a flipped copy.
+  if (auto m = mirrored(c)) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    modulate(texture, color);
+    const SDL_Rect src{0, 0, std::max(1, int(std::lround(float(tw) * u1))), th};
+    if (m->first.w < 1 || m->first.h < 1) return true;
+    SDL_RenderCopyExF(renderer_, texture, &src, &m->first, 0, nullptr, m->second);
+    return true;
+  }
   // A rectangle, not mirrored (screen y runs down, so "up" turns clockwise from "across").
   if (std::abs(glm::dot(across, up)) > kTolerance * std::max(w, h)) return false;
   if (glm::length(c[2] - (c[1] + up)) > kTolerance) return false;
@@ -99,8 +109,25 @@ std::optional<SDL_FRect> QuadPainter::upright(const std::array<vec2, 4>& c) {
   return SDL_FRect{x0, y0, std::round(c[2].x) - x0, std::round(c[0].y) - y0};
 }
 
+std::optional<std::pair<SDL_FRect, SDL_RendererFlip>> QuadPainter::mirrored(const std::array<vec2, 4>& c) {
+  const vec2 across = c[1] - c[0], up = c[3] - c[0];
+  if (std::abs(across.y) > kTolerance || std::abs(up.x) > kTolerance) return std::nullopt;
+  if (std::abs(across.x) < 1 || std::abs(up.y) < 1) return std::nullopt;
+  if (glm::length(c[2] - (c[1] + up)) > kTolerance) return std::nullopt;
+  // Mirrored along one axis only: along both it is a half turn, which the
+  // turned pictures' path draws as it always has.
+  if (across.x * up.y - across.y * up.x <= 0) return std::nullopt;
+  // Screen y runs down: an unmirrored picture's "up" points to smaller y.
+  const int flip = across.x < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_VERTICAL;
+  const float x0 = std::round(std::min(c[0].x, c[1].x)), x1 = std::round(std::max(c[0].x, c[1].x));
+  const float y0 = std::round(std::min(c[0].y, c[3].y)), y1 = std::round(std::max(c[0].y, c[3].y));
+  return std::pair{SDL_FRect{x0, y0, x1 - x0, y1 - y0}, SDL_RendererFlip(flip)};
+}
+
 bool QuadPainter::fillRect(const std::array<vec2, 4>& c, SDL_Color pixel, Color color) {
-  const auto dst = upright(c);
+  auto dst = upright(c);
+  if (!dst)
+    if (auto m = mirrored(c)) dst = m->first;
   if (!dst) return false;
   if (dst->w < 1 || dst->h < 1) return true;
   // The texture copy's own sums: the pixel times the tint, in bytes.

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "platform/render.h"
 
@@ -50,6 +51,8 @@ class QuadPainter {
   };
   // The rectangle's whole pixels when it is upright and not mirrored.
   static std::optional<SDL_FRect> upright(const std::array<vec2, 4>& corners);
+  // The whole pixels and the flip of an upright rectangle that is mirrored.
+  static std::optional<std::pair<SDL_FRect, SDL_RendererFlip>> mirrored(const std::array<vec2, 4>& corners);
   SDL_Texture* rotate(SDL_Texture* texture, vec2 size, float degrees, float u1, vec2 phase, int w, int h);
 
   SDL_Renderer* renderer_;

@@ -52,13 +52,15 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentD
       sprites_(renderer, contentDir + "/sprites", rasterDir, [this](SDL_Texture* t) { painter_.forget(t); }),
       texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }, rasterDir) {}
 
-bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force, std::optional<Clock::time_point> waitUntil) {
-  scale_ = pixelScale;
+bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force, std::optional<Clock::time_point> waitUntil) {
+  fit_ = fit;
+  scale_ = fit.scale;
   return drawFrame(engine, force, false, waitUntil.value_or(Clock::now() + kWaitInFrame));
 }
 
-void SceneRenderer::finish(Engine& engine, float pixelScale) {
-  scale_ = pixelScale;
+void SceneRenderer::finish(Engine& engine, const ScreenFit& fit) {
+  fit_ = fit;
+  scale_ = fit.scale;
   if (held_) lastSizes_ = heldSizes_;
   drawFrame(engine, true, true);
   // Turned pictures come from their cache only in a second frame: the screen at
@@ -133,10 +135,11 @@ bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time
   sprites_.endFrame();
   texts_.endFrame();
 
-  const bool same = drawnOnce_ && ops_ == lastOps_ && sameTriangles(triangles_, lastTriangles_) &&
+  const bool same = drawnOnce_ && fit_ == lastFit_ && ops_ == lastOps_ && sameTriangles(triangles_, lastTriangles_) &&
                     std::memcmp(&background_, &lastBackground_, sizeof background_) == 0;
   if (same && !force && !painter_.settling()) return false;
   drawnOnce_ = true;
+  lastFit_ = fit_;
   lastBackground_ = background_;
   lastOps_ = ops_;
   lastTriangles_ = triangles_;
@@ -146,7 +149,20 @@ bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time
   // Meshes first: they are the 3D scenery, while sprites and labels in the
   // world are flat marks meant to be read on top of it.
   drawMeshTriangles(renderer_, triangles_, vertices_);
-  for (size_t i = 0; i < ops_.size(); ++i) quad(ops_[i], maps_[i]);
+  // Buttons and panels never show outside the logical screen, as they never
+  // could on a screen of its shape.
+  const auto d = fit_.designPixels();
+  const SDL_Rect design{d[0], d[1], d[2], d[3]};
+  const bool wider = d[0] > 0 || d[1] > 0 || d[0] + d[2] < int(fit_.output.x) || d[1] + d[3] < int(fit_.output.y);
+  bool clipping = false;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    if (wider && ops_[i].clip != clipping) {
+      clipping = ops_[i].clip;
+      SDL_RenderSetClipRect(renderer_, clipping ? &design : nullptr);
+    }
+    quad(ops_[i], maps_[i]);
+  }
+  if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
   painter_.endFrame();
   return true;
 }
@@ -160,7 +176,7 @@ void SceneRenderer::collectWorld(GameObject& obj, const Camera& camera) {
     } else if (auto* label = dynamic_cast<const Label*>(c.get())) {
       world_.push_back({label, label->sortingOrder});
     } else if (auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
-      projectMesh(*mesh, camera, scale_, triangles_);
+      projectMesh(*mesh, camera, fit_, triangles_);
     }
   }
   for (size_t i = 0; i < obj.childCount(); ++i) collectWorld(*obj.child(i), camera);
@@ -192,8 +208,13 @@ void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) 
   const bool moving = last != lastSizes_.end() && last->second != size;
   // UI units are logical pixels: unscaled, a picture is its own size.
   const vec2 resting = ui ? image.size * scale_ : vec2(0, 0);
-  if (SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting, ui || keepWorld_))
-    gatherQuad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
+  SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting, ui || keepWorld_);
+  if (!texture) return;
+  if (image.fillsScreen && fill >= 1) {
+    for (const FillTile& t : fillTiles(map, -half, half, fit_)) gatherQuad(texture, map, t.lo, t.hi, 1, image.color, false);
+    return;
+  }
+  gatherQuad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color, ui);
 }
 
 void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) {
@@ -210,13 +231,14 @@ void SceneRenderer::gatherLabel(const Label& label, const Mapper& map, bool ui) 
                                      label.align, ui || keepWorld_, !lastLabels_.count(&label));
   if (!text) return;
   const auto [lo, hi] = labelTextRect(label, vec2(text->width, text->height) / perUnit);
-  gatherQuad(text->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});
+  gatherQuad(text->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a}, ui);
 }
 
-void SceneRenderer::gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color) {
+void SceneRenderer::gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color,
+                               bool clip) {
   std::array<vec2, 4> c;  // bottom left, bottom right, top right, top left
   if (!mapCorners(map, lo, hi, c)) return;
-  ops_.push_back(Op{texture, lo, hi, c, u1, color});
+  ops_.push_back(Op{texture, lo, hi, c, u1, color, clip});
   maps_.push_back(map);
 }
 
@@ -227,7 +249,7 @@ void SceneRenderer::quad(const Op& op, const Mapper& map) {
   const Color color = op.color;
   const std::array<vec2, 4>& c = op.corners;
   std::array<vec2, 4> px;
-  for (size_t i = 0; i < 4; ++i) px[i] = c[i] * scale_;
+  for (size_t i = 0; i < 4; ++i) px[i] = fit_.toPixels(c[i]);
   // A one-colour picture (a dimmer) is a filled rectangle, not a texture to blend.
   SDL_Color solid;
   if (u1 >= 1 && sprites_.solid(texture, solid) && painter_.fillRect(px, solid, color)) return;
@@ -258,7 +280,8 @@ void SceneRenderer::quad(const Op& op, const Mapper& map) {
         return;
       }
       SDL_Vertex v;
-      v.position = {p.x * scale_, p.y * scale_};
+      const vec2 at = fit_.toPixels(p);
+      v.position = {at.x, at.y};
       v.color = col;
       // Local y runs up, texture v runs down.
       v.tex_coord = {ua + (ub - ua) * f.x, vBottom + (vTop - vBottom) * f.y};

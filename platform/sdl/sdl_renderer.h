@@ -35,8 +35,8 @@ class SceneRenderer {
   // `rasterDir`: where rasterised sprites are kept between runs (empty: nowhere).
   SceneRenderer(SDL_Renderer* renderer, const std::string& contentDir, const std::string& rasterDir = {});
 
-  // Draws into the current render target, which holds `pixelScale` pixels per
-  // logical pixel of kScreenSize. Draws nothing and returns false when the
+  // Draws into the current render target, the whole output, with the logical
+  // screen where `fit` puts it. Draws nothing and returns false when the
   // frame is the one drawn last time, unless `force`.
   // Draws nothing and returns false, too, while pictures of the frame are
   // still being rasterised aside: the screen keeps its last whole frame.
@@ -45,10 +45,10 @@ class SceneRenderer {
   using Clock = std::chrono::steady_clock;
   // Most pictures come in time, and the frame takes no more than a display's would.
   static constexpr std::chrono::milliseconds kWaitInFrame{10};
-  bool draw(Engine& engine, float pixelScale, bool force = false,
+  bool draw(Engine& engine, const ScreenFit& fit, bool force = false,
             std::optional<Clock::time_point> waitUntil = std::nullopt);
   // The frame held back last, drawn now: waits for its pictures, and settles.
-  void finish(Engine& engine, float pixelScale);
+  void finish(Engine& engine, const ScreenFit& fit);
   // True when the last frame was held back for its pictures.
   bool held() const { return held_ > 0; }
   // Pictures not yet made are rasterised on `threads` helper threads, and new
@@ -73,6 +73,7 @@ class SceneRenderer {
     std::array<vec2, 4> corners;
     float u1;
     Color color;
+    bool clip;  // kept inside the logical screen (buttons and panels)
     bool operator==(const Op&) const = default;
   };
 
@@ -83,7 +84,7 @@ class SceneRenderer {
   void gatherComponent(const Component& c, const Mapper& map, bool ui);
   void gatherImage(const Image& image, const Mapper& map, bool ui);
   void gatherLabel(const Label& label, const Mapper& map, bool ui);
-  void gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
+  void gatherQuad(SDL_Texture* texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color, bool clip);
   void quad(const Op& op, const Mapper& map);
 
   SDL_Renderer* renderer_;
@@ -91,6 +92,7 @@ class SceneRenderer {
   SpriteCache sprites_;
   TextCache texts_;
   float scale_ = 1;
+  ScreenFit fit_, lastFit_;
   bool keepWorld_ = false;  // the world's pictures are kept on disk too
   std::vector<WorldItem> world_;
   std::vector<MeshTriangle> triangles_, lastTriangles_;

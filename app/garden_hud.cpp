@@ -37,7 +37,8 @@ void buildHud(Engine& engine, Built& built) {
   // A soft band under the hints keeps them readable over any part of the island.
   ui::image(canvas, "hintBand", "dim", {0, -318}, {540, 78})->color = Color{1, 1, 1, 0.28f};
   ui::label(canvas, "hint", "Hold the fountain to fill the lake", {0, -334}, 24, {500, 36});
-  ui::label(canvas, "hint2", "Drag to orbit, right-drag to pan, scroll to zoom", {0, -302}, 20, {500, 32});
+  ui::gestures(ui::label(canvas, "hint2", "Drag to orbit, right-drag to pan, scroll to zoom", {0, -302}, 20, {500, 32}),
+               "Drag to orbit, pinch to zoom, two fingers to pan", "Drag to orbit, right-drag to pan, scroll to zoom");
 
   auto* hud = canvas->addComponent<GardenHud>();
   hud->filler = built.filler;

@@ -12,6 +12,7 @@
 #include "presentation/coins.h"
 #include "presentation/environment.h"
 #include "presentation/hexa_mover.h"
+#include "presentation/orbit_camera.h"
 
 namespace rillmark::app::garden {
 
@@ -105,6 +106,36 @@ void TileFocus::update() {
   GameObject* self = gameObject();
   const vec3 at = self->position();
   self->setPosition(at + (goal_ - at) * clamp01(rate * e.deltaTime()));
+}
+
+void RigInput::remap(const RefMap& m) { m(orbit); }
+
+void RigInput::start() {
+  if (!orbit) return;
+  xSpeed_ = orbit->xSpeed;
+  ySpeed_ = orbit->ySpeed;
+  panSpeed_ = orbit->panSpeed;
+  zoomSpeed_ = orbit->zoomSpeed;
+  touch_ = orbit->useTouch;
+  update();
+}
+
+void RigInput::use(bool touch) {
+  touch_ = touch;
+  orbit->useTouch = touch;
+  orbit->xSpeed = xSpeed_ * (touch ? touchOrbit : 1);
+  orbit->ySpeed = ySpeed_ * (touch ? touchOrbit : 1);
+  orbit->panSpeed = panSpeed_ * (touch ? touchPan : 1);
+  orbit->zoomSpeed = zoomSpeed_ * (touch ? touchZoom : 1);
+}
+
+void RigInput::update() {
+  if (!orbit) return;
+  const Input& in = engine().input();
+  const bool touch = in.pointerDevice() == PointerDevice::Touch;
+  if (touch != touch_) use(touch);
+  // A pinch or a pan is not a tap on what the first finger came down on.
+  if (in.touchCount() >= 2) engine().ui().cancelClick();
 }
 
 void GardenHud::remap(const RefMap& m) {

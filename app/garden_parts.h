@@ -14,6 +14,7 @@ class EnvironmentFiller;
 class Label;
 class Material;
 class MeshRenderer;
+class OrbitCamera;
 }  // namespace rillmark
 
 namespace rillmark::app::garden {
@@ -124,6 +125,27 @@ class TileFocus : public Behaviour<TileFocus> {
  private:
   vec3 goal_{0, 0, 0};
   vec2 pressedAt_{0, 0};
+};
+
+// The orbit rig reads the mouse or the fingers, whichever the player points
+// with: one finger orbits, a pinch zooms and two fingers pan, at about the
+// mouse's pace (the rig's speeds are set for the mouse; a finger's step counts
+// for less in its rules).
+class RigInput : public Behaviour<RigInput> {
+ public:
+  OrbitCamera* orbit = nullptr;
+  float touchOrbit = 20;  // the fingers' orbit, pan and zoom speeds over the mouse's
+  float touchPan = 4;
+  float touchZoom = 15;
+
+  void start() override;
+  void update() override;
+  void remap(const RefMap& m) override;
+
+ private:
+  void use(bool touch);
+  bool touch_ = false;
+  float xSpeed_ = 0, ySpeed_ = 0, panSpeed_ = 0, zoomSpeed_ = 0;
 };
 
 // The canvas labels: the fountain's own supply, the lake's fill and the turns made.

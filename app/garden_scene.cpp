@@ -108,8 +108,9 @@ void buildCamera(Engine& engine, Built& built) {
   orbit->EnableGroundHovering = true;
   orbit->GroundHoverDistance = 2;
   orbit->UiBlocksInteraction = true;
-  // The desktop build reads the mouse; a phone build of the same scene would use TOUCH.
+  // The mouse to begin with; RigInput moves it to the fingers once they are used.
   orbit->InputSelection = InputType::MOUSE;
+  rig->addComponent<RigInput>()->orbit = orbit;
   // Already on its orbit, so that the first frame's casts start from there.
   rig->setPosition(focusObj->position() + orbit->rotation * vec3(0, 0, -orbit->distance));
 

@@ -110,7 +110,8 @@ void buildIntroScene(Engine& engine) {
     page->gameObject()->setActive(p == 0);
     intro->textArray.push_back(page->gameObject());
   }
-  label(body, "hint", "Tap to continue", {0, -104}, 20, {300, 30}, Color::rgb(154, 106, 54), {0, 0, 0, 0});
+  ui::gestures(label(body, "hint", "Tap to continue", {0, -104}, 20, {300, 30}, Color::rgb(154, 106, 54), {0, 0, 0, 0}),
+               "Tap to continue", "Click to continue");
   // A tap turns the page at once; a pending automatic turn must not follow it.
   body->addComponent<Button>()->addListener([intro] {
     intro->cancelInvoke("NextText");

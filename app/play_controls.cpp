@@ -157,6 +157,7 @@ void PlayControls::pointers() {
     pinPressed_ = nullptr;
   }
 
+  twoFingerTap(in);
   // A finger resting on a tile turns it back once the press is long enough.
   if (in.touchCount() == 0) {
     touching_ = false;
@@ -170,7 +171,8 @@ void PlayControls::pointers() {
     touchSoil_ = soilUnder(t.position);
     touchFired_ = false;
   }
-  if (glm::length(t.position - touchAt_) > 16) touchSoil_ = touchFired_ ? touchSoil_ : nullptr;
+  if (glm::length(t.position - touchAt_) > kTapSlop) touchSoil_ = touchFired_ ? touchSoil_ : nullptr;
+  if (pairSeen_ && !touchFired_) touchSoil_ = nullptr;  // two fingers make no long press
   if (t.phase == TouchPhase::Ended) {
     if (touchFired_ && touchSoil_) touchSoil_->endLongPress();
     touching_ = false;
@@ -181,6 +183,36 @@ void PlayControls::pointers() {
     touchFired_ = true;
     touchSoil_->longPress();
   }
+}
+
+void PlayControls::twoFingerTap(const Input& in) {
+  if (in.touchCount() == 0) {
+    pairSeen_ = pairTaps_ = false;
+    return;
+  }
+  if (in.touchCount() >= 2 && !pairSeen_) {
+    pairSeen_ = true;
+    // Only while the first finger is still a tap: not after its long press, nor once it has moved.
+    pairTaps_ = in.touchCount() == 2 && !touchFired_ && glm::length(in.touch(0).position - touchAt_) <= kTapSlop;
+    pairStart_ = engine().time();
+    pairAt_[0] = in.touch(0).position;
+    pairAt_[1] = in.touch(1).position;
+    // Neither finger's touch is a tap on its own.
+    engine().ui().cancelClick();
+  }
+  if (!pairTaps_) return;
+  if (in.touchCount() > 2 || engine().time() - pairStart_ > kTwoFingerTap ||
+      glm::length(in.touch(0).position - pairAt_[0]) > kTapSlop ||
+      glm::length(in.touch(1).position - pairAt_[1]) > kTapSlop) {
+    pairTaps_ = false;
+    return;
+  }
+  if (in.touch(0).phase != TouchPhase::Ended && in.touch(1).phase != TouchPhase::Ended) return;
+  pairTaps_ = false;
+  // Both fingers on one tile have it between them too (a hexagon is convex).
+  Soil* s = soilUnder((pairAt_[0] + pairAt_[1]) * 0.5f);
+  if (!s) s = soilUnder(pairAt_[0]);
+  if (s && !panelOpen()) s->setPinned(!s->pinned);
 }
 
 void PlayControls::keys() {

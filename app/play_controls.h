@@ -1,12 +1,14 @@
 #pragma once
 // The play screen's other ways in: the secondary and middle mouse buttons, a
-// long press on a touch screen, and the keyboard with its focus ring.
+// long press and a two-finger tap on a touch screen, and the keyboard with its
+// focus ring.
 #include <string>
 
 #include "platform/object.h"
 
 namespace rillmark {
 class GameScript;
+class Input;
 class Soil;
 }  // namespace rillmark
 
@@ -15,6 +17,10 @@ namespace rillmark::app {
 class PlayControls : public Behaviour<PlayControls> {
  public:
   static constexpr float kLongPress = 0.4f;  // seconds a touch rests on a tile
+  // Two fingers down together and up again within this, neither moving far,
+  // pin the tile between them (the middle button's pin).
+  static constexpr float kTwoFingerTap = 0.5f;
+  static constexpr float kTapSlop = 16;  // logical pixels a tapping finger may move
 
   GameScript* game = nullptr;
   GameObject* focusRing = nullptr;  // made on start under the board
@@ -38,6 +44,7 @@ class PlayControls : public Behaviour<PlayControls> {
   void keys();
   void toast(const std::string& text);
   void pointers();
+  void twoFingerTap(const Input& in);
   void showRing(int cell);
   void hideRing();
   bool visible(int cell) const;
@@ -49,6 +56,10 @@ class PlayControls : public Behaviour<PlayControls> {
   double touchStart_ = 0;
   bool touchFired_ = false;
   bool touching_ = false;
+  bool pairSeen_ = false;  // a second finger came down since the screen was last free
+  bool pairTaps_ = false;  // and the two still make a tap
+  double pairStart_ = 0;
+  vec2 pairAt_[2]{};
 };
 
 }  // namespace rillmark::app

@@ -306,8 +306,10 @@ void buildPlayScene(Engine& engine) {
   g->tutorial_panel = tutorial;
   image(tutorial, "panel", "panel-small", {0, 0}, {460, 96});
   image(tutorial, "hand", "tutorial-hand", {-172, 4}, {56, 66});
-  label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {26, 2}, 22, {330, 60}, ui::kInk,
-        {0, 0, 0, 0});
+  ui::gestures(label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {26, 2}, 22, {330, 60},
+                     ui::kInk, {0, 0, 0, 0}),
+               "Tap a tile to turn it.\nBring water to every sprout!",
+               "Click a tile to turn it.\nBring water to every sprout!");
 
   buildPanels(canvas, g);
   buildCompletionPanel(canvas, g);

@@ -1,5 +1,7 @@
 #include "app/ui_kit.h"
 
+#include "widgets/gesture_text.h"
+
 namespace rillmark::app::ui {
 
 GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order) {
@@ -49,6 +51,13 @@ Label* label(GameObject* parent, const std::string& name, const std::string& tex
   l->color = color;
   l->outline = outline;
   return l;
+}
+
+Label* gestures(Label* label, const std::string& touch, const std::string& mouse) {
+  auto* g = label->gameObject()->addComponent<GestureText>();
+  g->touch = touch;
+  g->mouse = mouse;
+  return label;
 }
 
 Image* dimmer(GameObject* parent, float alpha) {

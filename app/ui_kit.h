@@ -40,6 +40,8 @@ ButtonParts textButton(GameObject* parent, const std::string& name, const std::s
                        const std::string& text, vec2 at, vec2 size, std::function<void()> onClick);
 
 // A picture lying in the world's x-z plane, under everything clickable.
+// The label reads `touch` or `mouse`, whichever the player points with.
+Label* gestures(Label* label, const std::string& touch, const std::string& mouse);
 GameObject* worldPicture(Engine& engine, const char* name, const char* sprite, vec3 at, vec2 size, int order = -10);
 
 // The tile templates, a board at `at` scaled by `scale`, and the component

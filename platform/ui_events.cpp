@@ -137,12 +137,15 @@ void UiEvents::dispatch() {
     if (a.button != 0) continue;
     if (a.kind == PointerAction::Down) {
       pressed_ = target;
+      clickCancelled_ = false;
       send(target, &Component::onPointerDown, e);
     } else if (a.kind == PointerAction::Up) {
       GameObject* was = pressed_;
+      const bool cancelled = clickCancelled_;
       pressed_ = nullptr;
+      clickCancelled_ = false;
       send(was, &Component::onPointerUp, e);
-      if (was && was == target) send(target, &Component::onPointerClick, e);
+      if (was && was == target && !cancelled) send(target, &Component::onPointerClick, e);
     }
   }
 }

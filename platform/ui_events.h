@@ -22,6 +22,9 @@ class UiEvents {
 
   void dispatch();
   void forget(const GameObject* obj);
+  // A gesture of several fingers is no tap: the press under way still gets its
+  // release, but no click.
+  void cancelClick() { clickCancelled_ = pressed_ != nullptr; }
 
  private:
   GameObject* hitUi(vec2 screen);
@@ -32,6 +35,7 @@ class UiEvents {
   Engine& engine_;
   GameObject* pressed_ = nullptr;
   GameObject* hovered_ = nullptr;
+  bool clickCancelled_ = false;
 };
 
 }  // namespace rillmark

@@ -24,7 +24,8 @@ struct Event {
 };
 static_assert(sizeof(Event) == 48);
 
-enum Kind { Move = 1, Button = 2, Wheel = 3, TouchDown = 4, TouchMove = 5, TouchUp = 6, Key = 7, Text = 9 };
+// Points are canvas pixels. Device: id 0 a real mouse, 1 a finger or pen.
+enum Kind { Move = 1, Button = 2, Wheel = 3, TouchDown = 4, TouchMove = 5, TouchUp = 6, Key = 7, Text = 9, Device = 10 };
 
 // DOM key codes, which name keys by place rather than by layout.
 KeyCode keyFromCode(const std::string& c) {
@@ -136,12 +137,13 @@ WebBackend::~WebBackend() {
 bool WebBackend::pumpEvents(Input& in) {
   frameStart_ = rm_now();
   in.setScreenSize(kScreenSize);
+  in.setScreenFit(fit_);
   Event events[64];
   int n = 0;
   while ((n = rm_input_take(events, 64)) > 0) {
     for (int i = 0; i < n; ++i) {
       const Event& e = events[i];
-      const vec2 at(e.x, e.y);
+      const vec2 at = fit_.toLogical(vec2(e.x, e.y));
       switch (e.kind) {
         case Move: in.moveMouse(at); break;
         case Button: in.setMouseButton(e.id, e.value != 0); break;
@@ -151,6 +153,7 @@ bool WebBackend::pumpEvents(Input& in) {
         case TouchUp: in.touchUp(e.id, at, now()); break;
         case Key: in.setKey(keyFromCode(e.text), e.id != 0); break;
         case Text: in.typeText(e.text); break;
+        case Device: in.setPointerDevice(e.id ? PointerDevice::Touch : PointerDevice::Mouse); break;
         default: break;
       }
     }
@@ -163,7 +166,10 @@ void WebBackend::render(Engine& engine) {
   if (!ok_) return;
   int w = 0, h = 0;
   rm_frame_size(&w, &h);
-  scene_->draw(engine, float(w) / kScreenSize.x);
+  float safe[4] = {0, 0, 0, 0};
+  rm_safe_area(safe);
+  fit_ = ScreenFit::make(vec2(w, h), Insets{safe[0], safe[1], safe[2], safe[3]});
+  scene_->draw(engine, fit_);
   rendered_ = true;
   // A page is often closed without warning, and the store is otherwise saved
   // only where the game asks (and at exit, which a page does not have): what is
@@ -180,7 +186,8 @@ bool WebBackend::capture(const std::string& pngPath) {
     log::write("screenshot " + pngPath + " failed: nothing has been drawn yet");
     return false;
   }
-  if (!rm_capture(pngPath.c_str())) {
+  const auto d = fit_.designPixels();
+  if (!rm_capture(pngPath.c_str(), d[0], d[1], d[2], d[3])) {
     log::write("screenshot " + pngPath + " failed: the canvas could not be read");
     return false;
   }

@@ -1,12 +1,13 @@
 #pragma once
-// The browser backend: a WebGL canvas laid out for the portrait logical screen
-// (full screen on a phone, letterboxed on a desktop), pointer, touch, wheel and
+// The browser backend: a WebGL canvas over the whole page, the portrait logical
+// screen fitted into it (ScreenFit) clear of notches, pointer, touch, wheel and
 // key events, Web Audio, and the page's services (IndexedDB storage, sharing,
 // wake lock, vibration) behind the engine's own interfaces.
 #include <memory>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/screen_fit.h"
 
 namespace rillmark {
 
@@ -40,6 +41,8 @@ class WebBackend : public Backend {
   bool rendered_ = false;
   double frameStart_ = 0;
   double lastSave_ = 0;
+  // The fit of the last frame drawn: where the player saw what they touch.
+  ScreenFit fit_;
   std::unique_ptr<web::SceneRenderer> scene_;
 };
 

@@ -3,6 +3,10 @@
 extern "C" {
 int rm_gl_init();
 void rm_frame_size(int* w, int* h);
+// The safe area's insets in canvas pixels: top, right, bottom, left.
+void rm_safe_area(float* insets);
+// Keeps later drawing inside the rectangle (canvas pixels from the bottom left); w 0: everywhere.
+void rm_frame_clip(int x, int y, int w, int h);
 void rm_frame_begin(float r, float g, float b);
 // The time a frame took from its events to the end of drawing, for the page's figures.
 void rm_frame_done(double ms);
@@ -15,7 +19,7 @@ void rm_draw_quads(const float* verts, int vertCount, const int* runs, int runCo
 int rm_mesh_upload(const float* data, int vertCount);
 void rm_mesh_free(int id);
 void rm_mesh_draw(int id, const float* params, int lit, int smooth, int ortho, int blended);
-int rm_capture(const char* path);
+int rm_capture(const char* path, int x, int y, int w, int h);
 void rm_input_start();
 int rm_input_take(void* buf, int max);
 double rm_now();

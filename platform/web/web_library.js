@@ -126,26 +126,54 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Fits the canvas into the window (letterboxed) and answers its size in pixels.
+  // The canvas covers the page (its size is the page's style, fixed before the
+  // first frame); its pixels follow that size. The game fits its screen inside.
   rm_frame_size__deps: ['$RM'],
   rm_frame_size: function (outW, outH) {
     var canvas = Module.canvas;
-    var vw = window.innerWidth || 540, vh = window.innerHeight || 960;
-    var s = Math.min(vw / 540, vh / 960);
-    var cw = Math.max(1, Math.floor(540 * s)), ch = Math.max(1, Math.floor(960 * s));
+    var cw = canvas.clientWidth || window.innerWidth || 540, ch = canvas.clientHeight || window.innerHeight || 960;
     var dpr = window.devicePixelRatio || 1;
     var pw = Math.max(1, Math.round(cw * dpr)), ph = Math.max(1, Math.round(ch * dpr));
-    if (canvas.style.width !== cw + 'px') canvas.style.width = cw + 'px';
-    if (canvas.style.height !== ch + 'px') canvas.style.height = ch + 'px';
     if (canvas.width !== pw) canvas.width = pw;
     if (canvas.height !== ph) canvas.height = ph;
     HEAP32[outW >> 2] = pw;
     HEAP32[outH >> 2] = ph;
   },
 
+  // The page's safe area (env(safe-area-inset-*), through the page's --safe-*
+  // properties) in canvas pixels: top, right, bottom, left.
+  rm_safe_area__deps: ['$RM'],
+  rm_safe_area: function (out) {
+    var probe = RM.safeProbe;
+    if (!probe) {
+      probe = RM.safeProbe = document.createElement('div');
+      probe.setAttribute('aria-hidden', 'true');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:var(--safe-top,0px) var(--safe-right,0px) var(--safe-bottom,0px) var(--safe-left,0px)';
+      document.body.appendChild(probe);
+    }
+    var cs = getComputedStyle(probe), canvas = Module.canvas;
+    var k = canvas.width / Math.max(1, canvas.clientWidth || canvas.width);
+    ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'].forEach(function (side, i) {
+      HEAPF32[(out >> 2) + i] = (parseFloat(cs[side]) || 0) * k;
+    });
+  },
+
+  rm_frame_clip__deps: ['$RM'],
+  rm_frame_clip: function (x, y, w, h) {
+    var gl = RM.gl;
+    if (w > 0) {
+      gl.enable(gl.SCISSOR_TEST);
+      gl.scissor(x, y, w, h);
+    } else {
+      gl.disable(gl.SCISSOR_TEST);
+    }
+  },
+
   rm_frame_begin__deps: ['$RM'],
   rm_frame_begin: function (r, g, b) {
     var gl = RM.gl;
+    gl.disable(gl.SCISSOR_TEST);
     gl.viewport(0, 0, Module.canvas.width, Module.canvas.height);
     gl.clearColor(r, g, b, 1);
     gl.clearDepth(1);
@@ -341,16 +369,17 @@ mergeInto(LibraryManager.library, {
     gl.bindVertexArray(null);
   },
 
-  // The frame just drawn as a PNG at the logical size, written to `path`.
+  // The logical screen of the frame just drawn (x, y, w, h in canvas pixels
+  // from the top left) as a PNG at the logical size, written to `path`.
   rm_capture__deps: ['$RM'],
-  rm_capture: function (path) {
+  rm_capture: function (path, x, y, w, h) {
     try {
       var out = document.createElement('canvas');
       out.width = 540;
       out.height = 960;
       var ctx = out.getContext('2d');
       ctx.imageSmoothingQuality = 'high';
-      ctx.drawImage(Module.canvas, 0, 0, 540, 960);
+      ctx.drawImage(Module.canvas, x, y, w, h, 0, 0, 540, 960);
       var url = out.toDataURL('image/png');
       var bin = atob(url.slice(url.indexOf(',') + 1));
       var bytes = new Uint8Array(bin.length);
@@ -372,16 +401,27 @@ mergeInto(LibraryManager.library, {
       RM.events.push([kind, id, x, y, value, text || '']);
       if (Module.rmGesture) Module.rmGesture();
     }
+    // Canvas pixels: the game maps them onto its screen as it drew it.
     function logical(e) {
       var r = canvas.getBoundingClientRect();
-      return [(e.clientX - r.left) / r.width * 540, (e.clientY - r.top) / r.height * 960];
+      return [(e.clientX - r.left) / r.width * canvas.width, (e.clientY - r.top) / r.height * canvas.height];
     }
+    // Which device the player uses, for hints that name its gestures: a
+    // phone's or tablet's screen first, then whatever last pointed.
+    var device = -1;
+    function uses(touch) {
+      if (device === touch) return;
+      device = touch;
+      RM.events.push([10, touch, 0, 0, 0, '']);
+    }
+    if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) uses(1);
     var touches = 0, primary = -1;
     // The engine's buttons: 0 left, 1 right, 2 middle (the browser numbers middle 1).
     function button(e) { return e.button === 2 ? 1 : e.button === 1 ? 2 : 0; }
     canvas.addEventListener('pointerdown', function (e) {
       e.preventDefault();
       canvas.setPointerCapture(e.pointerId);
+      uses(e.pointerType === 'mouse' ? 0 : 1);
       var p = logical(e);
       if (e.pointerType === 'mouse') {
         push(1, 0, p[0], p[1]);
@@ -400,6 +440,7 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       var p = logical(e);
       if (e.pointerType === 'mouse') {
+        uses(0);
         push(1, 0, p[0], p[1]);
       } else {
         push(5, e.pointerId, p[0], p[1]);

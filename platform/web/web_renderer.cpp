@@ -27,8 +27,11 @@ uint32_t pack(Color c, bool withAlpha) {
 
 }  // namespace
 
-void SceneRenderer::draw(Engine& engine, float pixelScale) {
-  scale_ = pixelScale;
+void SceneRenderer::draw(Engine& engine, const ScreenFit& fit) {
+  fit_ = fit;
+  scale_ = fit.scale;
+  fitClip_ = fit.clipFit();
+  clipping_ = false;
   Camera* camera = Camera::main(engine);
   const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
   rm_frame_begin(bg.r, bg.g, bg.b);
@@ -51,7 +54,7 @@ void SceneRenderer::draw(Engine& engine, float pixelScale) {
         const vec4 clip = m * vec4(local, 0, 1);
         if (clip.w <= 1e-6f || clip.z / clip.w < -1) return std::nullopt;  // behind the near plane
         return clip;
-      });
+      }, false);
     }
   }
 
@@ -62,8 +65,20 @@ void SceneRenderer::draw(Engine& engine, float pixelScale) {
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, top] : canvases) drawUi(*top);
+  clipTo(false);
   flushQuads();
   endFrame();
+}
+
+void SceneRenderer::clipTo(bool inside) {
+  const auto d = fit_.designPixels();
+  const bool wider = d[0] > 0 || d[1] > 0 || d[0] + d[2] < int(fit_.output.x) || d[1] + d[3] < int(fit_.output.y);
+  if (!wider || inside == clipping_) return;
+  flushQuads();
+  clipping_ = inside;
+  // The GL's rectangles count from the bottom.
+  if (inside) rm_frame_clip(d[0], int(fit_.output.y) - d[1] - d[3], d[2], d[3]);
+  else rm_frame_clip(0, 0, 0, 0);
 }
 
 void SceneRenderer::collectWorld(GameObject& obj) {
@@ -86,16 +101,16 @@ void SceneRenderer::drawUi(GameObject& obj) {
     return vec4(p.x / kScreenSize.x * 2 - 1, 1 - p.y / kScreenSize.y * 2, 0, 1);
   };
   for (const auto& c : obj.components())
-    if (c->enabled()) drawComponent(*c, map);
+    if (c->enabled()) drawComponent(*c, map, true);
   for (size_t i = 0; i < obj.childCount(); ++i) drawUi(*obj.child(i));
 }
 
-void SceneRenderer::drawComponent(const Component& c, const Mapper& map) {
-  if (auto* img = dynamic_cast<const Image*>(&c)) drawImage(*img, map);
-  else if (auto* label = dynamic_cast<const Label*>(&c)) drawLabel(*label, map);
+void SceneRenderer::drawComponent(const Component& c, const Mapper& map, bool ui) {
+  if (auto* img = dynamic_cast<const Image*>(&c)) drawImage(*img, map, ui);
+  else if (auto* label = dynamic_cast<const Label*>(&c)) drawLabel(*label, map, ui);
 }
 
-void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
+void SceneRenderer::drawImage(const Image& image, const Mapper& map, bool ui) {
   const float fill = clamp01(image.fillAmount);
   if (fill <= 0 || image.color.a <= 0 || image.sprite.empty()) return;
   const vec2 half = image.size * 0.5f;
@@ -104,11 +119,23 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map) {
   std::array<vec2, 4> q;
   for (size_t i = 0; i < 4; ++i) q[i] = toScreen(c[i]);
   const vec2 pixels = quadExtent(q) * scale_;
-  if (int texture = spriteTexture(image.sprite, pixels))
-    quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
+  const int texture = spriteTexture(image.sprite, pixels);
+  if (!texture) return;
+  if (image.fillsScreen && fill >= 1) {
+    clipTo(false);
+    const auto logical = [&map](vec2 local) -> std::optional<vec2> {
+      auto c = map(local);
+      if (!c) return std::nullopt;
+      return toScreen(*c);
+    };
+    for (const FillTile& t : fillTiles(logical, -half, half, fit_)) quad(texture, map, t.lo, t.hi, 1, image.color);
+    return;
+  }
+  clipTo(ui);
+  quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
 }
 
-void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
+void SceneRenderer::drawLabel(const Label& label, const Mapper& map, bool ui) {
   if (label.text.empty() || label.color.a <= 0 || label.size.x <= 0 || label.size.y <= 0) return;
   const vec2 half = label.size * 0.5f;
   std::array<vec4, 4> box;
@@ -119,6 +146,7 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map) {
   const Text* t = text(label, int(std::lround(label.fontSize * perUnit)), int(std::lround(label.size.x * perUnit)));
   if (!t) return;
   const auto [lo, hi] = labelTextRect(label, vec2(t->width, t->height) / perUnit);
+  clipTo(ui);
   quad(t->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});
 }
 
@@ -126,6 +154,7 @@ void SceneRenderer::quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float
   std::array<vec4, 4> c;  // bottom left, bottom right, top right, top left
   if (!mapCorners(map, lo, hi, c)) return;
   // Local y runs up, texture v runs down.
+  for (vec4& p : c) p = fitClip_ * p;
   const Vertex v[4] = {{c[0], {0, 1}, color}, {c[1], {u1, 1}, color}, {c[2], {u1, 0}, color}, {c[3], {0, 0}, color}};
   if (runs_.empty() || runs_.back().texture != texture)
     runs_.push_back({texture, int(vertices_.size()), 0});
@@ -174,7 +203,7 @@ SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>
 
 void SceneRenderer::drawMeshes(const Camera& camera) {
   if (meshes_.empty()) return;
-  const mat4 viewProj = camera.viewProjection(kScreenSize);
+  const mat4 viewProj = fitClip_ * camera.viewProjection(kScreenSize);
   const GameObject& camObj = *camera.gameObject();
   const vec3 camPos = camObj.position(), camForward = camObj.forward();
   struct Item {

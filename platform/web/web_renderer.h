@@ -22,7 +22,8 @@ namespace rillmark::web {
 
 class SceneRenderer {
  public:
-  void draw(Engine& engine, float pixelScale);
+  // The whole canvas, with the logical screen where `fit` puts it.
+  void draw(Engine& engine, const ScreenFit& fit);
 
  private:
   struct Vertex {
@@ -58,9 +59,11 @@ class SceneRenderer {
 
   void collectWorld(GameObject& obj);
   void drawUi(GameObject& obj);
-  void drawComponent(const Component& c, const Mapper& map);
-  void drawImage(const Image& image, const Mapper& map);
-  void drawLabel(const Label& label, const Mapper& map);
+  void drawComponent(const Component& c, const Mapper& map, bool ui);
+  void drawImage(const Image& image, const Mapper& map, bool ui);
+  void drawLabel(const Label& label, const Mapper& map, bool ui);
+  // Buttons and panels are kept inside the logical screen; scenery is not.
+  void clipTo(bool inside);
   void quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
   void drawMeshes(const Camera& camera);
   int spriteTexture(const std::string& name, vec2 pixels);
@@ -70,6 +73,9 @@ class SceneRenderer {
   void endFrame();
 
   float scale_ = 1;
+  ScreenFit fit_;
+  mat4 fitClip_{1};
+  bool clipping_ = false;
   long long frame_ = 0;
   std::vector<std::pair<const Component*, int>> world_;
   std::vector<const MeshRenderer*> meshes_;

@@ -331,3 +331,85 @@ TEST_F(GardenTest, TheFountainsSupplyShowsAsItsOwnNotAsThePlayersCoins) {
 }
 
 }  // namespace
+
+namespace rillmark::testing {
+namespace {
+
+// Fingers as a touch screen reports them: each moves by its step every frame,
+// the first one also drives the mouse.
+void fingers(Engine& engine, InputDriver& input, std::vector<std::pair<vec2, vec2>> paths, int frames) {
+  Input& in = engine.input();
+  for (size_t f = 0; f < paths.size(); ++f) in.touchDown(int(f), paths[f].first, engine.time());
+  in.moveMouse(paths[0].first);
+  in.setMouseButton(0, true);
+  input.frame();
+  for (int i = 1; i <= frames; ++i) {
+    for (size_t f = 0; f < paths.size(); ++f)
+      in.touchMove(int(f), paths[f].first + paths[f].second * float(i), engine.time() + kDt);
+    in.moveMouse(paths[0].first + paths[0].second * float(i));
+    input.frame();
+  }
+  for (size_t f = 0; f < paths.size(); ++f)
+    in.touchUp(int(f), paths[f].first + paths[f].second * float(frames), engine.time() + kDt);
+  in.setMouseButton(0, false);
+  input.frame();
+}
+
+TEST_F(GardenTest, FingersOrbitPinchesZoomTwoFingersPanAndTheHintNamesWhatIsInHand) {
+  orbit->enableAutomaticOrbiting = false;
+  orbit->NoObjectsBetween = false;  // only the gestures move the distance here
+  input.frame(120);
+  auto* hint = engine.findObject("GardenCanvas")->findDeep("hint2")->getComponent<Label>();
+  EXPECT_EQ(hint->text, "Drag to orbit, right-drag to pan, scroll to zoom");
+  const float mouseSpeed = orbit->xSpeed;
+
+  // One finger over the sea orbits, at about a mouse drag's pace.
+  float yaw = orbit->rotationYAxis;
+  input.point({200, 250});
+  input.drag(KeyCode::Mouse0, {4, 0}, 10);
+  input.frame(60);
+  const float mouseTurn = orbit->rotationYAxis - yaw;
+  input.frame(600);  // at rest again
+  yaw = orbit->rotationYAxis;
+  fingers(engine, input, {{{200, 250}, {4, 0}}}, 10);
+  EXPECT_TRUE(orbit->useTouch);
+  EXPECT_EQ(hint->text, "Drag to orbit, pinch to zoom, two fingers to pan");
+  input.frame(60);
+  const float fingerTurn = orbit->rotationYAxis - yaw;
+  EXPECT_GT(fingerTurn, 1);
+  EXPECT_NEAR(fingerTurn / mouseTurn, 1, 0.5) << fingerTurn << " against " << mouseTurn;
+  input.frame(600);
+
+  // Fingers spreading zoom in, closing zoom out; the view does not turn.
+  struct Pinch {
+    float step;  // each finger's sideways move per frame, outwards
+    bool closer;
+  } pinches[] = {{3, true}, {-3, false}};
+  for (const Pinch& p : pinches) {
+    const float before = orbit->distance;
+    yaw = orbit->rotationYAxis;
+    fingers(engine, input, {{{170, 300}, {-p.step, 0}}, {{370, 300}, {p.step, 0}}}, 30);
+    EXPECT_EQ(orbit->distance < before - 1, p.closer) << before << " -> " << orbit->distance;
+    EXPECT_EQ(orbit->distance > before + 1, !p.closer) << before << " -> " << orbit->distance;
+    EXPECT_NEAR(orbit->rotationYAxis, yaw, 0.5);
+  }
+
+  // Two fingers moving together pan; the distance stays.
+  const float distance = orbit->distance, panX = orbit->velocityPanX;
+  yaw = orbit->rotationYAxis;
+  fingers(engine, input, {{{230, 300}, {4, 0}}, {{310, 300}, {4, 0}}}, 30);
+  input.frame(60);
+  EXPECT_GT(orbit->velocityPanX - panX, 1);
+  EXPECT_NEAR(orbit->distance, distance, 0.01);
+  EXPECT_NEAR(orbit->rotationYAxis, yaw, 0.5);
+
+  // The mouse again: the rig reads it at its own speeds, and the hint names it.
+  engine.input().setPointerDevice(PointerDevice::Mouse);
+  input.frame();
+  EXPECT_FALSE(orbit->useTouch);
+  EXPECT_FLOAT_EQ(orbit->xSpeed, mouseSpeed);
+  EXPECT_EQ(hint->text, "Drag to orbit, right-drag to pan, scroll to zoom");
+}
+
+}  // namespace
+}  // namespace rillmark::testing

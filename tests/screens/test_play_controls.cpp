@@ -111,6 +111,58 @@ TEST_F(PlayControlsTest, MiddleButtonPinsAndUnpins) {
   EXPECT_EQ(game().tapsMade, 1);
 }
 
+// Two fingers on a tile and off again: the first also drives the mouse, as a
+// touch screen's does; the second comes down a frame later.
+struct TwoFingers {
+  double hold;   // seconds both rest
+  float spread;  // logical pixels each moves apart meanwhile
+  bool pins;
+};
+
+TEST_F(PlayControlsTest, ATwoFingerTapPinsWithoutTurningAndAPinchOrAHoldDoesNot) {
+  auto twoFingers = [&](int cell, const TwoFingers& g) {
+    const vec2 at = app::cellScreenPoint(cell), a = at - vec2(14, 0), b = at + vec2(14, 0);
+    in().touchDown(0, a, engine.time());
+    in().moveMouse(a);
+    in().setMouseButton(0, true);
+    engine.runFrames(1);
+    in().touchDown(1, b, engine.time());
+    engine.runFrames(1);
+    const int frames = std::max(1, int(g.hold * 60));
+    for (int i = 1; i <= frames; ++i) {
+      const vec2 d(g.spread * float(i) / float(frames), 0);
+      in().touchMove(0, a - d, engine.time());
+      in().touchMove(1, b + d, engine.time());
+      in().moveMouse(a - d);
+      engine.runFrames(1);
+    }
+    const vec2 d(g.spread, 0);
+    in().touchUp(1, b + d, engine.time());
+    engine.runFrames(1);
+    in().touchUp(0, a - d, engine.time());
+    in().setMouseButton(0, false);
+    engine.runFrames(1);
+    step(1.1);
+  };
+  const TwoFingers cases[] = {{0.1, 0, true}, {0.1, 0, true}, {0.1, 40, false}, {0.8, 0, false}};
+  bool pinned = false;
+  for (const TwoFingers& g : cases) {
+    twoFingers(17, g);
+    if (g.pins) pinned = !pinned;
+    EXPECT_EQ(soil(17).pinned, pinned) << "hold " << g.hold << " spread " << g.spread;
+    // Neither finger's own tap nor a long press turned it.
+    EXPECT_EQ(game().tapsMade, 0) << "hold " << g.hold << " spread " << g.spread;
+  }
+  // Pinned by two fingers, a tap leaves it; unpinned, a tap turns it.
+  twoFingers(17, {0.1, 0, true});
+  ASSERT_TRUE(soil(17).pinned);
+  button(0, 17);
+  EXPECT_EQ(game().tapsMade, 0);
+  twoFingers(17, {0.1, 0, true});
+  button(0, 17);
+  EXPECT_EQ(game().tapsMade, 1);
+}
+
 TEST_F(PlayControlsTest, KeyboardFocusTurnsUndoesAndPauses) {
   EXPECT_FALSE(controls().ringShown());
   key(KeyCode::DownArrow);  // the first press only shows the ring, on the first tile that turns

@@ -54,6 +54,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_camera_state() {
          "], \"forward\": [" + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " + std::to_string(f.z) + "]}";
   return json.c_str();
 }
+
+// Where the game's screen sits on the canvas (canvas pixels), for tests of the fit.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_screen_fit() {
+  static std::string json;
+  if (!webEngine) return "null";
+  const ScreenFit& f = webEngine->input().screenFit();
+  json = "{\"output\": [" + std::to_string(f.output.x) + ", " + std::to_string(f.output.y) +
+         "], \"scale\": " + std::to_string(f.scale) + ", \"origin\": [" + std::to_string(f.origin.x) + ", " +
+         std::to_string(f.origin.y) + "]}";
+  return json.c_str();
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -64,7 +64,8 @@ std::string screenPlace(Engine& engine, const Soil& s) {
   const auto world = hex->worldCorners();
   for (size_t k = 0; k < world.size(); ++k) corners += (k ? ", " : "") + point(toScreen(world[k]));
   const vec3 centre = vec3(hex->frame() * vec4(hex->center, 1));
-  return ", \"centre\": " + point(toScreen(centre)) + ", \"corners\": " + corners + "]";
+  return std::string(", \"pinned\": ") + boolean(s.pinned) + ", \"centre\": " + point(toScreen(centre)) +
+         ", \"corners\": " + corners + "]";
 }
 
 std::string playState(Engine& engine, GameScript& g) {

@@ -315,3 +315,221 @@ test('level downloads keep the desktop client limits: an error status, a server 
     server.close();
   }
 });
+
+// Phones, tablets and desktop windows the page fills, the game's screen fitted inside.
+const VIEWPORTS = [
+  { name: 'phone-portrait', width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+  { name: 'tablet-landscape', width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
+  { name: 'desktop-window', width: 1280, height: 800, deviceScaleFactor: 1, hasTouch: false, isMobile: false },
+];
+const MOBILE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+
+// Layout shifts from the very start of the page, as Lighthouse counts them.
+async function countShifts(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.rmShifts = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (!e.hadRecentInput) window.rmShifts += e.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+}
+
+async function openOn(ctx, viewport, url) {
+  return openGame(ctx, url, {
+    viewport,
+    before: async (page) => {
+      if (viewport.isMobile) await page.setUserAgent(MOBILE_UA);
+      await countShifts(page);
+    },
+  });
+}
+
+// Where the screen is expected: scaled to fit inside the safe area, centred (CSS pixels).
+function expectedFit(vw, vh, safe = [0, 0, 0, 0]) {
+  const w = vw - safe[1] - safe[3], h = vh - safe[0] - safe[2];
+  const scale = Math.min(w / 540, h / 960);
+  return { scale, x: safe[3] + (w - 540 * scale) / 2, y: safe[0] + (h - 960 * scale) / 2 };
+}
+
+// The game's own fit in CSS pixels, and its screen as a crop of a page screenshot (device pixels).
+async function fitOf(page, dpr) {
+  const f = await page.evaluate(() => Module.screenFit());
+  const crop = [Math.round(f.origin[0]), Math.round(f.origin[1]), Math.round(540 * f.scale), Math.round(960 * f.scale)];
+  return { scale: f.scale / dpr, x: f.origin[0] / dpr, y: f.origin[1] / dpr, crop, output: f.output };
+}
+
+// Pixels of a picture's strip (device pixels) that are black, and how many colours it has.
+async function stripStats(page, file, rect) {
+  const b64 = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (b64, r) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = r[2];
+    c.height = r[3];
+    const x = c.getContext('2d');
+    x.drawImage(img, r[0], r[1], r[2], r[3], 0, 0, r[2], r[3]);
+    const d = x.getImageData(0, 0, r[2], r[3]).data;
+    let black = 0;
+    const colours = new Set(), mean = [0, 0, 0], n = d.length / 4;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] + d[i + 1] + d[i + 2] < 24) black++;
+      colours.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | (d[i + 2] >> 3));
+      for (let k = 0; k < 3; ++k) mean[k] += d[i + k] / n;
+    }
+    return { black: black / n, colours: colours.size, mean };
+  }, b64, rect);
+}
+
+test('the page is filled on a phone, a tablet and a desktop window; the game screen fits inside, as on the desktop', async () => {
+  for (const scene of ['MenuScene', 'PlayScene', 'GardenScene']) {
+    const desk = desktopShot(`fill-${scene}`, { scene, frames: 90 });
+    for (const vp of VIEWPORTS) {
+      const ctx = await browser.createBrowserContext();
+      const page = await openOn(ctx, vp, `${site.url}?nosw&scene=${scene}&frames=90&screenshot=/shot.png`);
+      await waitFor(page, () => { try { Module.FS.stat('/shot.png'); return true; } catch (e) { return false; } });
+      await sleep(200);
+      const tag = `${scene} on the ${vp.name}`;
+
+      // The canvas is the whole page from the first frame on: nothing shifted.
+      const box = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+      assert.deepEqual(box, [0, 0, vp.width, vp.height], tag);
+      assert.equal(await page.evaluate(() => window.rmShifts), 0, `${tag}: layout shift`);
+
+      // The game's screen: fitted and centred, and what the game captures of it is the desktop's picture.
+      const fit = await fitOf(page, vp.deviceScaleFactor);
+      const want = expectedFit(vp.width, vp.height);
+      assert.ok(Math.abs(fit.scale - want.scale) < 1e-3 && Math.abs(fit.x - want.x) <= 1 && Math.abs(fit.y - want.y) <= 1,
+        `${tag}: fit ${JSON.stringify(fit)}, expected ${JSON.stringify(want)}`);
+      const captured = path.join(paths.shots, `fill-${scene}-${vp.name}-capture.png`);
+      fs.writeFileSync(captured, await readFile(page, '/shot.png'));
+      const inGame = await compare(page, captured, desk);
+
+      // The page as the player sees it: the screen's part is the same picture,
+      // and the rest is scenery, not bars.
+      fs.mkdirSync(paths.shots, { recursive: true });
+      const whole = path.join(paths.shots, `fill-${scene}-${vp.name}.png`);
+      await page.screenshot({ path: whole });
+      const onPage = await compare(page, whole, desk, fit.crop);
+      console.log(`# ${tag}: the game's screen differs from the desktop by ${inGame.mean.toFixed(2)} (capture), ` +
+        `${onPage.mean.toFixed(2)} (page)`);
+      for (const d of [inGame, onPage]) assert.ok(d.over < MAX_OVER && d.mean < MAX_MEAN, `${tag}: ${JSON.stringify(d)}`);
+      const [ox, oy, cw, ch] = fit.crop, [W, H] = fit.output;
+      // Each margin beside the strip of the screen next to it: scenery is
+      // varied (a backdrop's copies), or the same as that strip (the open sea).
+      const margins = ox > 4
+        ? [[[0, 0, ox, H], [ox, 0, 8, H]], [[ox + cw, 0, W - ox - cw, H], [ox + cw - 8, 0, 8, H]]]
+        : [[[0, 0, W, oy], [0, oy, W, 8]], [[0, oy + ch, W, H - oy - ch], [0, oy + ch - 8, W, 8]]];
+      for (const [m, inside] of margins) {
+        if (m[2] < 4 || m[3] < 4) continue;
+        const s = await stripStats(page, whole, m), edge = await stripStats(page, whole, inside);
+        const same = s.mean.every((v, k) => Math.abs(v - edge.mean[k]) < 16);
+        assert.ok(s.black < 0.01 && (s.colours > 40 || same), `${tag}: the margin ${m} is not scenery: ${JSON.stringify([s, edge])}`);
+      }
+      assert.deepEqual(page.errors, []);
+      await ctx.close();
+    }
+  }
+});
+
+test('a notch and rounded corners push the game screen inside the safe area; the scenery still reaches the edges', async () => {
+  const vp = VIEWPORTS[0];
+  const ctx = await browser.createBrowserContext();
+  const page = await openOn(ctx, vp, `${site.url}?nosw&scene=MenuScene`);
+  const safe = [59, 0, 34, 0];  // a phone's notch and home bar, CSS pixels
+  await page.evaluate((s) => {
+    ['top', 'right', 'bottom', 'left'].forEach((side, i) => document.documentElement.style.setProperty(`--safe-${side}`, s[i] + 'px'));
+  }, safe);
+  await sleep(500);
+  const fit = await fitOf(page, vp.deviceScaleFactor);
+  const want = expectedFit(vp.width, vp.height, safe);
+  assert.ok(Math.abs(fit.scale - want.scale) < 1e-3 && Math.abs(fit.x - want.x) <= 1 && Math.abs(fit.y - want.y) <= 1,
+    `fit ${JSON.stringify(fit)}, expected ${JSON.stringify(want)}`);
+  assert.ok(fit.y >= safe[0] - 0.5 && fit.y + 960 * fit.scale <= vp.height - safe[2] + 0.5);
+  const whole = path.join(paths.shots, 'fill-notch.png');
+  await page.screenshot({ path: whole });
+  const s = await stripStats(page, whole, [0, 0, fit.output[0], Math.round(safe[0] * vp.deviceScaleFactor)]);
+  assert.ok(s.black < 0.01 && s.colours > 40, `under the notch: ${JSON.stringify(s)}`);
+  // A tap lands where the screen now shows its button: Play opens the play screen.
+  await tap(page, fit.x + MENU_PLAY[0] * fit.scale, fit.y + MENU_PLAY[1] * fit.scale);
+  await waitScene(page, 'PlayScene');
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+// Fingers through the DevTools protocol, several at once (CSS pixels).
+async function fingers(page, paths, steps = 12) {
+  const cdp = await page.createCDPSession();
+  const at = (i) => paths.map((p, id) => ({ x: p[0] + (p[2] || 0) * i, y: p[1] + (p[3] || 0) * i, id }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0).slice(0, 1) });
+  await sleep(20);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await sleep(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i) });
+  }
+  await sleep(20);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+test('on a phone a two-finger tap pins a tile, which a tap then leaves; a pinch there pins nothing', async () => {
+  const vp = VIEWPORTS[0];
+  const ctx = await browser.createBrowserContext();
+  const page = await openOn(ctx, vp, `${site.url}?nosw&scene=PlayScene`);
+  await waitFor(page, () => Module.state().board && Module.state().board.cells[17].centre);
+  await sleep(500);
+  const fit = await fitOf(page, vp.deviceScaleFactor);
+  const cell = async () => (await state(page)).board.cells[17];
+  const c = (await cell()).centre;
+  const x = fit.x + c[0] * fit.scale, y = fit.y + c[1] * fit.scale;
+  const openings = (await cell()).openings;
+  await fingers(page, [[x - 10, y], [x + 10, y]], 2);
+  await sleep(400);
+  assert.equal((await cell()).pinned, true, 'a two-finger tap pins');
+  assert.deepEqual((await cell()).openings, openings, 'and does not turn the tile');
+  await tap(page, x, y);
+  await sleep(1500);
+  assert.deepEqual((await cell()).openings, openings, 'a pinned tile ignores a tap');
+  await fingers(page, [[x - 10, y, -4, 0], [x + 10, y, 4, 0]]);
+  await sleep(400);
+  assert.equal((await cell()).pinned, true, 'a pinch is no two-finger tap');
+  await fingers(page, [[x - 10, y], [x + 10, y]], 2);
+  await sleep(400);
+  assert.equal((await cell()).pinned, false, 'a second two-finger tap unpins');
+  await tap(page, x, y);
+  await sleep(1500);
+  assert.notDeepEqual((await cell()).openings, openings, 'unpinned, a tap turns it');
+  await page.screenshot({ path: path.join(paths.shots, 'pin-phone.png') });
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
+test('on a phone a pinch zooms the garden and two fingers pan it, without orbiting', async () => {
+  const vp = VIEWPORTS[0];
+  const ctx = await browser.createBrowserContext();
+  const page = await openOn(ctx, vp, `${site.url}?nosw&scene=GardenScene`);
+  await sleep(1500);
+  const dist = (c) => Math.hypot(...c.position);
+  const angle = (a, b) => Math.acos(Math.min(1, a[0] * b[0] + a[1] * b[1] + a[2] * b[2])) * 180 / Math.PI;
+  const fit = await fitOf(page, vp.deviceScaleFactor);
+  // Over the sea between the title and the island.
+  const cx = fit.x + 270 * fit.scale, cy = fit.y + 250 * fit.scale;
+  const start = await page.evaluate(() => Module.camera());
+  await fingers(page, [[cx - 40, cy, -6, 0], [cx + 40, cy, 6, 0]], 20);
+  await sleep(1500);
+  const zoomed = await page.evaluate(() => Module.camera());
+  assert.ok(dist(zoomed) < dist(start) - 1, `spreading fingers: distance ${dist(start).toFixed(1)} -> ${dist(zoomed).toFixed(1)}`);
+  await fingers(page, [[cx - 60, cy, 4, 0], [cx + 60, cy, 4, 0]], 20);
+  await sleep(1500);
+  const panned = await page.evaluate(() => Module.camera());
+  const moved = Math.hypot(...panned.position.map((v, i) => v - zoomed.position[i]));
+  assert.ok(moved > 0.3, `two fingers moved the camera ${moved.toFixed(2)}`);
+  assert.ok(Math.abs(dist(panned) - dist(zoomed)) < moved, 'a pan is no zoom');
+  // The garden turns slowly by itself; the fingers added no orbit of their own.
+  assert.ok(angle(start.forward, panned.forward) < 8, `the view turned ${angle(start.forward, panned.forward).toFixed(1)} degrees`);
+  await page.screenshot({ path: path.join(paths.shots, 'garden-pinch-phone.png') });
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});

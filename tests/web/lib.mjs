@@ -52,10 +52,10 @@ export async function launchBrowser() {
 }
 
 // A phone-sized page of the game, in a context of its own unless one is given.
-export async function openGame(browserOrContext, url, { touch = true, before } = {}) {
+export async function openGame(browserOrContext, url, { touch = true, before, viewport } = {}) {
   const page = await browserOrContext.newPage();
   if (before) await before(page);
-  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+  await page.setViewport(viewport || { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
   page.errors = [];
   page.log = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -126,10 +126,11 @@ export function desktopShot(name, { scene, frames, script, dataDir }) {
 
 // How two pictures of the logical screen differ: the mean of each pixel's
 // largest channel difference, and the share of pixels where it exceeds 48.
-export async function compare(page, fileA, fileB) {
+// `cropA` [x, y, w, h] takes the logical screen out of a larger picture A.
+export async function compare(page, fileA, fileB, cropA) {
   const a = fs.readFileSync(fileA).toString('base64'), b = fs.readFileSync(fileB).toString('base64');
-  return page.evaluate(async (a, b) => {
-    async function pixels(b64) {
+  return page.evaluate(async (a, b, cropA) => {
+    async function pixels(b64, crop) {
       const img = new Image();
       img.src = 'data:image/png;base64,' + b64;
       await img.decode();
@@ -137,10 +138,12 @@ export async function compare(page, fileA, fileB) {
       c.width = 540;
       c.height = 960;
       const x = c.getContext('2d');
-      x.drawImage(img, 0, 0, 540, 960);
+      x.imageSmoothingQuality = 'high';
+      if (crop) x.drawImage(img, crop[0], crop[1], crop[2], crop[3], 0, 0, 540, 960);
+      else x.drawImage(img, 0, 0, 540, 960);
       return x.getImageData(0, 0, 540, 960).data;
     }
-    const p = await pixels(a), q = await pixels(b);
+    const p = await pixels(a, cropA), q = await pixels(b);
     let sum = 0, over = 0;
     for (let i = 0; i < p.length; i += 4) {
       const d = Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]), Math.abs(p[i + 2] - q[i + 2]));
@@ -149,7 +152,7 @@ export async function compare(page, fileA, fileB) {
     }
     const n = p.length / 4;
     return { mean: sum / n, over: over / n };
-  }, a, b);
+  }, a, b, cropA || null);
 }
 
 export function pngSize(bytes) {

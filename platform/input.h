@@ -31,8 +31,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-// What the player points with, so that hints name the gestures at hand.
-enum class PointerDevice { Mouse, Touch };
+// What the player points with, so that hints name the gestures at hand;
+// Unknown until a finger or a real mouse has been used.
+enum class PointerDevice { Unknown, Mouse, Touch };
 
 struct PointerAction {
   enum Kind { Move, Down, Up } kind;
@@ -94,7 +95,7 @@ class Input {
   float scroll_ = 0;
   vec2 screen_{540, 960};
   ScreenFit fit_;
-  PointerDevice device_ = PointerDevice::Mouse;
+  PointerDevice device_ = PointerDevice::Unknown;
   std::vector<Touch> touches_;
   std::vector<double> touchTimes_;
   std::vector<PointerAction> actions_;

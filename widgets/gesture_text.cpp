@@ -9,7 +9,9 @@ namespace rillmark {
 void GestureText::apply() {
   auto* label = gameObject()->getComponent<Label>();
   if (!label) return;
-  const std::string& text = engine().input().pointerDevice() == PointerDevice::Touch ? touch : mouse;
+  const PointerDevice d = engine().input().pointerDevice();
+  if (d == PointerDevice::Unknown) return;
+  const std::string& text = d == PointerDevice::Touch ? touch : mouse;
   if (label->text != text) label->text = text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A hint that names the gestures of the device in the player's hand: its
-// label reads `touch` while a finger was the last to point, `mouse` otherwise.
+// label reads `touch` once a finger was the last to point, `mouse` once a
+// mouse was; until either is known it keeps the text it was made with.
 #include <string>
 
 #include "platform/object.h"

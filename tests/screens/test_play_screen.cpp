@@ -1,6 +1,7 @@
 // The play screen as the scene sets it up: which tutorial or notice a level
 // opens with, and which of its sounds play under which switch.
 #include "core/soil.h"
+#include "platform/input.h"
 #include "screens_fixture.h"
 
 namespace rillmark::testing {
@@ -94,6 +95,52 @@ TEST_F(PlayScreen, EverySoundPlaysItsClipFromItsSourceUnderItsSwitch) {
         EXPECT_TRUE(src->isPlaying()) << s.name;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace rillmark::testing
+
+namespace rillmark::testing {
+namespace {
+
+// The hints that name a gesture: as made until the device is known, then in
+// the words of the finger or the mouse, following whichever was used last.
+TEST_F(ScreensTest, HintsNameTheGesturesOfTheDeviceInUse) {
+  struct Hint {
+    const char* scene;
+    const char* top;  // a root object, then the label below it
+    const char* label;
+    const char* touch;
+    const char* mouse;
+  } hints[] = {
+      {"IntroScene", "Canvas", "hint", "Tap to continue", "Click to continue"},
+      {"PlayScene", "Canvas", "text", "Tap a tile to turn it.\nBring water to every sprout!",
+       "Click a tile to turn it.\nBring water to every sprout!"},
+      {"GardenScene", "GardenCanvas", "hint2", "Drag to orbit, pinch to zoom, two fingers to pan",
+       "Drag to orbit, right-drag to pan, scroll to zoom"},
+  };
+  for (const Hint& h : hints) {
+    engine.input().setPointerDevice(PointerDevice::Unknown);
+    LevelScript::sectionID = 1;
+    GameScript::selectedLevel = 0;
+    open(h.scene);
+    GameObject* top = engine.findObject(h.top);
+    ASSERT_NE(top, nullptr) << h.scene;
+    GameObject* o = top->findDeep(h.label);
+    ASSERT_NE(o, nullptr) << h.scene;
+    if (!o->activeInHierarchy()) o->setActive(true);  // the first-play hint shows only on a first run
+    auto* label = o->getComponent<Label>();
+    const std::string made = label->text;
+    EXPECT_TRUE(made == h.touch || made == h.mouse) << h.scene << ": " << made;
+    step(0.1);
+    EXPECT_EQ(label->text, made) << h.scene << ": nothing has pointed yet";
+    engine.input().touchDown(0, {-50, -50}, engine.time());
+    step(0.1);
+    EXPECT_EQ(label->text, h.touch) << h.scene;
+    engine.input().setPointerDevice(PointerDevice::Mouse);
+    step(0.1);
+    EXPECT_EQ(label->text, h.mouse) << h.scene;
   }
 }
 

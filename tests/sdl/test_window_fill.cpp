@@ -67,6 +67,15 @@ TEST(WindowFill, BesideTheScreenItsBackdropIsMirroredAndItsButtonsAreNotDrawn) {
   // The (black) button shows inside the screen and not beyond its edge.
   EXPECT_LE(shot->at(560, 480).distance({0, 0, 0, 255}), 2);
   EXPECT_GT(shot->at(520, 480).distance({0, 0, 0, 255}), 60);
+  // Resized, the window is filled anew at its new shape.
+  SDL_SetWindowSize(backend.window(), 540, 1500);
+  Input input;
+  backend.pumpEvents(input);
+  auto tall = wholeWindow(backend, scene.engine, scratch / "tall.png");
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->height(), 1500);
+  EXPECT_EQ(backend.screenFit().origin, vec2(0, 270));
+  for (int y : {0, 100, 1400, 1499}) EXPECT_GT(tall->at(270, y).distance({255, 0, 255, 255}), 60) << y;
 }
 
 struct GameScreens : ::testing::Test {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board_model.h"
 #include "core/grid.h"
 #include "core/play_aids.h"
 #include "core/reward.h"
@@ -113,10 +114,10 @@ class GameScript : public Behaviour<GameScript> {
   static int getJ(int i) { return columnOf(i); }
 
   // Water.
+  // The first evaluation and a turn's evaluation; both spread water by the
+  // board model's rules (flowWater) and show the result through the tiles' setters.
   void checkconnection();
   void what_if();
-  void checkWater(int i);
-  void checkWaterInDoor(int i);
   void resetWater(int i);
   int countSprout() const;
   int countFreshSprout() const;
@@ -126,7 +127,6 @@ class GameScript : public Behaviour<GameScript> {
   static const char* pumpSprite(int polutionID);
   static const char* purifierSprite(int purifierID);
   void setPolutionColor(GameObject* soilObj, int level, int i);
-  void transferPollution(Soil& source, int exitOpening, Soil& receiver, int entryOpening);
   void resetDirty(int i);
   void setDirtyColor(GameObject* soilObj);
 
@@ -214,15 +214,10 @@ class GameScript : public Behaviour<GameScript> {
   double pausedSince_ = -1;
   double pausedTotal_ = 0;
   double playedSeconds() const;
-  void sweep();
-  void beginEvaluation();
-  const std::vector<Bounds>& openingBounds(int i);
-  struct CachedBounds {
-    bool valid = false;
-    std::vector<Bounds> bounds;
-  };
-  std::vector<CachedBounds> boundsCache_;
-  bool evaluating_ = false;
+  // `sweeps` sweeps from the tiles as they stand.
+  void evaluate(int sweeps);
+  void readBoard(std::array<FlowTile, kCellCount>& tiles, FlowState& state) const;
+  void showFlow(const FlowState& state);
   // The time limit's countdown, which a pause holds.
   void startCountdown(float firstTick);
   void stopCountdown();

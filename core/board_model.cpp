@@ -18,13 +18,14 @@ struct WetBits {
   bool wet(int i) const { return wetCells >> i & 1; }
   bool gives(int i) const { return wet(i); }  // a hidden cell is never wet
   bool takes(int n) const { return !wet(n); }
+  bool faces(int i, int e, int) const { return open[size_t(i)] >> e & 1; }
   template <class F>
-  void meetings(int i, int e, int n, F each) const {
-    if ((open[size_t(i)] >> e & 1) && (open[size_t(n)] >> oppositeEdge(e) & 1)) each(0, 0);
+  void meetings(int, int e, int n, F each) const {
+    if (open[size_t(n)] >> oppositeEdge(e) & 1) each(0, 0);
   }
   void receive(int, int, int n, int) { wetCells |= bit(n); }
   bool isDoor(int i) const { return doors >> i & 1; }
-  void shareDoor(int, int to) { wetCells |= bit(to); }
+  void shareDoors(int) { wetCells |= doors; }
   uint64_t snapshot() const { return wetCells; }
 };
 
@@ -41,6 +42,7 @@ struct Colours {
   bool wet(int i) const { return s.wet >> i & 1; }
   bool gives(int i) const { return wet(i) && t(i).shown; }
   bool takes(int n) const { return t(n).shown && !wet(n); }
+  bool faces(int i, int e, int n) const { return t(i).opening[size_t(e)] || t(i).turning || t(n).turning; }
   template <class F>
   void meetings(int i, int e, int n, F each) {
     if (t(i).turning || t(n).turning) {
@@ -74,9 +76,12 @@ struct Colours {
     if (N.kind == kDoorKind) s.doorReached = true;
   }
   bool isDoor(int i) const { return t(i).kind == kDoorKind; }
-  void shareDoor(int from, int to) {
-    s.wet |= bit(to);
-    if (const int c = s.colour[size_t(from)]; c != 0) setColour(to, c);
+  void shareDoors(int from) {
+    for (int k = 0; k < kCellCount; ++k) {
+      if (!isDoor(k)) continue;
+      s.wet |= bit(k);
+      if (const int c = s.colour[size_t(from)]; c != 0) setColour(k, c);
+    }
   }
   const FlowState& snapshot() const { return s; }
 };
@@ -154,7 +159,10 @@ int BoardModel::tapsTo(int cell, int rotation) const {
   return (((rotation - c.rotation) % 6 + 6) % 6) % c.period;
 }
 
-uint64_t BoardModel::spread(uint64_t wet, const std::array<uint8_t, kCellCount>& open, int sweeps) const {
+// Flattened: the search runs this millions of times, and the sweep must keep
+// the wet set in a register.
+__attribute__((flatten)) uint64_t BoardModel::spread(uint64_t wet, const std::array<uint8_t, kCellCount>& open,
+                                                     int sweeps) const {
   WetBits board{open, doors, wet};
   sweepWater(board, sweeps);
   return board.wetCells;

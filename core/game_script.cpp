@@ -154,19 +154,25 @@ constexpr float kOnEdge = 0.9998f;
 // Opening numbers on the hex edges where the tile's boxes sit now; false while
 // the tile is between two orientations (or two boxes share an edge).
 bool openingsNow(const Soil& s, std::array<int8_t, 6>& on) {
+  static const std::array<vec2, 6> edges = [] {
+    std::array<vec2, 6> out{};
+    for (int e = 0; e < 6; ++e) out[size_t(e)] = edgeDirection(e);
+    return out;
+  }();
   on = {};
-  const vec3 centre = s.gameObject()->position();
+  // The boxes turn with the tile: where they point follows from its rotation
+  // alone, without the whole transform of each box.
+  const quat turn = s.gameObject()->rotation() * s.collisionCheck->localRotation();
   int k = 0;
   for (const BoxCollider* box : s.collider_length) {
     ++k;
-    const vec3 d = box->worldBounds().center() - centre;
+    const vec3 d = turn * box->center;
     const float length = std::sqrt(d.x * d.x + d.z * d.z);
     if (length <= 0) return false;
     int best = 0;
     float bestDot = -2;
     for (int e = 0; e < 6; ++e) {
-      const vec2 dir = edgeDirection(e);
-      const float dot = (d.x * dir.x + d.z * dir.y) / length;
+      const float dot = (d.x * edges[size_t(e)].x + d.z * edges[size_t(e)].y) / length;
       if (dot > bestDot) bestDot = dot, best = e;
     }
     if (bestDot < kOnEdge || on[size_t(best)]) return false;

@@ -10,10 +10,11 @@
 //     bool wet(int i);              // i holds water
 //     bool gives(int i);            // i holds water and can pass it on (a hidden tile cannot)
 //     bool takes(int n);            // n can receive water now
+//     bool faces(int i, int e, int n);  // cheap: whether i and n could meet across edge e at all
 //     template <class F> void meetings(int i, int e, int n, F each);  // each(a, b): opening numbers that meet
 //     void receive(int i, int a, int n, int b);                      // n gets i's water through that pair
 //     bool isDoor(int i);
-//     void shareDoor(int from, int to);  // a wet door's water (and colour) reaches another door
+//     void shareDoors(int from);         // a wet door's water (and colour) reaches every door
 //     auto snapshot();                   // equality-comparable state, for the early stop
 //   };
 #include <array>
@@ -43,13 +44,11 @@ void visit(Board& b, int i) {
       const int n = kNeighbours.of[size_t(i)][size_t(e)];
       // Whether n can take water is asked once, before its pairs: once wet it
       // goes on taking through every further pair that meets.
-      if (n < 0 || !b.takes(n)) continue;
+      if (n < 0 || !b.faces(i, e, n) || !b.takes(n)) continue;
       b.meetings(i, e, n, [&](int a, int o) { b.receive(i, a, n, o); });
     }
   }
-  if (b.isDoor(i) && b.wet(i))
-    for (int k = 0; k < kCellCount; ++k)
-      if (b.isDoor(k)) b.shareDoor(i, k);
+  if (b.isDoor(i) && b.wet(i)) b.shareDoors(i);
 }
 
 }  // namespace water

@@ -93,31 +93,48 @@ void flowWater(const std::array<FlowTile, kCellCount>& tiles, FlowState& state, 
   sweepWater(board, sweeps);
 }
 
+std::array<DocumentCell, kCellCount> documentCells(const json::Value* doc, int templates) {
+  std::array<DocumentCell, kCellCount> out{};
+  const auto& infos = tileTemplateInfos();
+  for (int i = 0; i < kCellCount; ++i) {
+    DocumentCell& c = out[size_t(i)];
+    if (!doc || isPlaceholder(i) || !cellUsable(*doc, i, templates)) continue;
+    c.usable = true;
+    c.tmpl = level::cellInt(*doc, i, "soilID").value_or(0);
+    c.rotation = level::cellInt(*doc, i, "rotation").value_or(0);
+    const bool fountain = size_t(c.tmpl) < infos.size() && infos[size_t(c.tmpl)].fountain;
+    c.end = fountain && level::cellBool(*doc, i, "isEnd");
+    c.wet = level::cellBool(*doc, i, "hasWater");
+    c.pump = level::cellBool(*doc, i, "hasPolution");
+    c.purifier = level::cellBool(*doc, i, "hasPurifier");
+    c.purifierID = level::cellInt(*doc, i, "purifierID").value_or(0);
+    c.polutionID = level::cellInt(*doc, i, "polutionID").value_or(0);
+  }
+  return out;
+}
+
 BoardModel BoardModel::fromDocument(const json::Value& doc) {
   BoardModel m;
   const auto& infos = tileTemplateInfos();
   const int templates = int(infos.size());
+  const auto built = documentCells(&doc, templates);
   uint64_t declaredWet = 0;
   for (int i = 0; i < kCellCount; ++i) {
     ModelCell& c = m.cells[size_t(i)];
-    if (isPlaceholder(i) || templates == 0) continue;
-    // As the game builds it: a cell that cannot be built as written is empty.
-    const bool usable = cellUsable(doc, i, templates);
-    const int id = usable ? level::cellInt(doc, i, "soilID").value_or(0) : 0;
-    const TileTemplateInfo& t = infos[size_t(id)];
-    c.tmpl = id;
+    const DocumentCell& d = built[size_t(i)];
+    if (d.tmpl == 0) continue;
+    const TileTemplateInfo& t = infos[size_t(d.tmpl)];
+    c.tmpl = d.tmpl;
     c.kind = t.kind;
-    if (id == 0) continue;
     c.hidden = false;
-    c.end = t.fountain && level::cellBool(doc, i, "isEnd");
+    c.end = d.end;
     c.door = t.kind == kDoorKind;
-    c.polutionID = level::cellInt(doc, i, "polutionID").value_or(0);
-    c.purifierID = level::cellInt(doc, i, "purifierID").value_or(0);
-    c.pump = level::cellBool(doc, i, "hasPolution");
-    c.purifier = level::cellBool(doc, i, "hasPurifier");
+    c.polutionID = d.polutionID;
+    c.purifierID = d.purifierID;
+    c.pump = d.pump;
+    c.purifier = d.purifier;
     // A negative rotation is not applied: the tile keeps its template's.
-    const int rotation = level::cellInt(doc, i, "rotation").value_or(0);
-    c.rotation = rotation >= 0 ? rotation % 6 : 0;
+    c.rotation = d.rotation >= 0 ? d.rotation % 6 : 0;
     uint8_t edges = 0;
     for (int e : t.openings) edges |= uint8_t(1u << e);
     c.openings = turnEdges(edges, c.rotation);
@@ -130,7 +147,7 @@ BoardModel BoardModel::fromDocument(const json::Value& doc) {
         break;
       }
     c.turnable = turnableKind(c.kind, c.end);
-    if (level::cellBool(doc, i, "hasWater")) declaredWet |= bit(i);
+    if (d.wet) declaredWet |= bit(i);
     if (c.end) m.ends |= bit(i);
     if (c.door) m.doors |= bit(i);
   }

@@ -32,6 +32,21 @@ constexpr uint8_t turnEdges(uint8_t edges, int taps) {
   return uint8_t(((edges << k) | (edges >> (6 - k))) & 0x3f);
 }
 
+// A level document's cell as every board builds it, the play board, the
+// preview and the model alike: a cell that cannot be built as written (see
+// cellUsable) is an empty cell.
+struct DocumentCell {
+  bool usable = false;
+  int tmpl = 0;       // template number (0: an empty cell)
+  int rotation = -1;  // the document's orientation; below 0 the template's own is kept
+  bool end = false;   // a sprout: only a fountain can be one
+  bool wet = false;   // declared wet
+  bool pump = false, purifier = false;
+  int purifierID = 0, polutionID = 0;
+};
+// Cells 0..34 of `doc` (none: every cell empty) for a template table of `templates` entries.
+std::array<DocumentCell, kCellCount> documentCells(const json::Value* doc, int templates);
+
 struct ModelCell {
   int tmpl = 0;           // template number as built (0: an empty cell)
   int kind = kEmptyKind;  // the tile's kind

@@ -88,6 +88,7 @@ void GameScript::initLevel(int lv) {
       log::write("level " + std::to_string(lv + 1) + ": " + describe(p));
   }
   GameObject* self = gameObject();
+  const auto cells = documentCells(doc, templates);
   size_t ends = 0;
   for (int i = 0; i < kCellCount; ++i) {
     if (isPlaceholder(i)) {
@@ -96,9 +97,8 @@ void GameScript::initLevel(int lv) {
       soilList.push_back(ph);
       continue;
     }
-    // A cell that cannot be built as written becomes an empty cell.
-    const bool usable = doc && cellUsable(*doc, i, templates);
-    const int id = usable ? getSoilID(lv, i) : 0;
+    const DocumentCell& c = cells[size_t(i)];
+    const int id = c.tmpl;
     GameObject* obj = engine().instantiate(*soilTemplates.at(size_t(id)), self);
     obj->layer = self->layer;
     soils_.push_back(obj);
@@ -111,9 +111,8 @@ void GameScript::initLevel(int lv) {
       afterCountedTurn();
     };
     if (id == 1) {
-      const bool end = isEndSoil(lv, i);
-      soil->setIsEnd(end);
-      if (end) {
+      soil->setIsEnd(c.end);
+      if (c.end) {
         if (soil->fountain_end) soil->fountain_end->setActive(true);
         if (ends < endobj.size()) {
           endobj[ends] = obj;
@@ -125,18 +124,17 @@ void GameScript::initLevel(int lv) {
       }
     }
     if (id >= 1) {
-      soil->polutionID = getPolutionID(lv, i);
-      soil->purifierID = getPurifierID(lv, i);
+      soil->polutionID = c.polutionID;
+      soil->purifierID = c.purifierID;
       if (const char* sprite = purifierSprite(soil->purifierID); sprite && soil->purifier)
         if (auto* img = soil->purifier->getComponent<Image>()) img->sprite = sprite;
       setPolutionColor(obj, lv, i);
     }
-    if (usable) {
-      soil->setHasPurifier(soilHasPurifier(lv, i));
-      soil->setHasPolution(soilHasPolution(lv, i));
-      const int rotation = getSoilRotation(lv, i);
-      if (rotation >= 0) setSoilRotation(rotation, obj);
-      soil->setHasWater(soilHasWater(lv, i));
+    if (c.usable) {
+      soil->setHasPurifier(c.purifier);
+      soil->setHasPolution(c.pump);
+      if (c.rotation >= 0) setSoilRotation(c.rotation, obj);
+      soil->setHasWater(c.wet);
     }
     if (id == 0) obj->setActive(false);
     soilList.push_back(obj);

@@ -14,6 +14,7 @@ file(MAKE_DIRECTORY ${GLM_INCLUDE})
 file(CREATE_LINK ${GLM_HOST_INCLUDE}/glm ${GLM_INCLUDE}/glm SYMBOLIC)
 
 add_compile_options(-Wall -Wextra -Wno-unused-command-line-argument)
+add_compile_options(-fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=)
 # Exceptions are used by the game's parsers (std::stoi and friends).
 add_compile_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat)

@@ -34,6 +34,16 @@ void write(std::string_view line) {
   if (!quiet && !capture) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void at(Severity severity, const char* file, int line, std::string_view text) {
+  static constexpr const char* names[] = {"info", "warning", "error"};
+  std::string out = names[int(severity)];
+  out += ": ";
+  out += file;
+  out += ":" + std::to_string(line) + ": ";
+  out += text;
+  write(out);
+}
+
 void setSink(Sink s) {
   std::lock_guard lock(mutex);
   sink = std::move(s);

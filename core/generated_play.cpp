@@ -101,7 +101,7 @@ std::string isoDate(long z) {
   const int d = int(doy - (153 * mp + 2) / 5 + 1);
   const int m = int(mp < 10 ? mp + 3 : mp - 9);
   const long y = yoe + era * 400 + (m <= 2);
-  char buf[16];
+  char buf[32];  // room for any year a long can hold
   std::snprintf(buf, sizeof buf, "%04ld-%02d-%02d", y, m, d);
   return buf;
 }

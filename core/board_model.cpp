@@ -29,7 +29,7 @@ struct WetBits {
   uint64_t snapshot() const { return wetCells; }
 };
 
-uint8_t arm(int opening) { return opening >= 1 ? uint8_t(1u << (opening - 1)) : 0; }
+uint8_t arm(int opening) { return opening >= 1 ? uint8_t(1u << (opening - 1)) : uint8_t(0); }
 
 // Water with its colour, tile by tile, as the play board shows it.
 struct Colours {

@@ -38,9 +38,6 @@ void at(Severity severity, const char* file, int line, std::string_view text);
 
 namespace rillmark::log {
 
-// Where lines go besides stderr; empty restores the default.
-using Sink = std::function<void(const std::string&)>;
-void setSink(Sink sink);
 // Silences stderr output (tools whose stdout/stderr must stay clean).
 void setQuiet(bool quiet);
 

@@ -62,6 +62,40 @@ class StarChime : public Behaviour<StarChime> {
   void remap(const RefMap& m) override { m(source); }
 };
 
+// "2 / 3 sprouts": the sprouts holding water, as the board shows them now.
+class SproutCount : public Behaviour<SproutCount> {
+ public:
+  GameScript* game = nullptr;
+  Label* text = nullptr;
+  void lateUpdate() override {
+    if (!game || !text) return;
+    const int wet = game->countFreshSprout(), all = game->sproutCount;
+    if (wet == wet_ && all == all_) return;
+    wet_ = wet;
+    all_ = all;
+    text->text = std::to_string(wet) + " / " + std::to_string(all) + (all == 1 ? " sprout" : " sprouts");
+  }
+  void remap(const RefMap& m) override {
+    m(game);
+    m(text);
+  }
+
+ private:
+  int wet_ = -1, all_ = -1;
+};
+
+// A toast gives way to any dialog that opens over the board.
+class CloseUnderDialogs : public Behaviour<CloseUnderDialogs> {
+ public:
+  PlayControls* controls = nullptr;
+  void lateUpdate() override {
+    auto* t = gameObject()->getComponent<ToastMessage>();
+    GameObject* body = gameObject()->child(0);
+    if (controls && t && body && body->activeSelf() && controls->panelOpen()) t->closeToast();
+  }
+  void remap(const RefMap& m) override { m(controls); }
+};
+
 // Heights of the completion panel while the multiplier shows, and once it
 // has made way for the next-level button; the top part moves down and the
 // bottom row up by the difference, so no empty band is left behind.
@@ -165,6 +199,28 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   };
 }
 
+// The pumps card's picture, from the board's own pieces: water dyed by a red
+// pump, cleaned by a red purifier, drunk by a sprout.
+void pumpPicture(GameObject* body) {
+  GameObject* p = ui::group(body, "picture", {0, 96});
+  struct Step {
+    float x;
+    const char* piece;
+    const char* water;  // the pipe into the next tile
+  };
+  const Step steps[] = {{-124, "dirty-pump-red", "dirty-red"}, {0, "purifier-red", "pipe-arm-wet"}, {124, "sprout-fresh", nullptr}};
+  for (const Step& st : steps) {
+    if (st.water) {
+      Image* pipe = image(p, std::string("pipe") + st.piece, st.water, {st.x + 62, 0}, {110, 96});
+      pipe->gameObject()->setLocalEulerAngles({0, 0, -90});
+    }
+  }
+  for (const Step& st : steps) {
+    image(p, std::string("tile") + st.piece, "tile-base", {st.x, 0}, {104, 90});
+    image(p, st.piece, st.piece, {st.x, 4}, {62, 62});
+  }
+}
+
 void buildPanels(GameObject* canvas, GameScript* g) {
   GameObject* pause = dialog(canvas, "dialgoPause", "panel-medium", {460, 420}, "Paused");
   g->dialgoPause = pause;
@@ -203,6 +259,8 @@ void buildPanels(GameObject* canvas, GameScript* g) {
     const char* text;
   };
   const Tutorial tutorials[] = {
+      {"Level1-8Tutorial", "Pumps", nullptr,
+       "A pump dyes the water it passes. A purifier of its colour makes it clean again for the sprouts."},
       {"Level1-19Tutorial", "Doors", "tutorial-doors",
        "Water that reaches one door comes out of every door. Their fans turn while they hold water."},
       {"Level3-1Tutorial", "Section 3", "tutorial-sections",
@@ -214,7 +272,11 @@ void buildPanels(GameObject* canvas, GameScript* g) {
     GameObject* body = ui::group(card, t.name, {0, 0}, false);
     image(body, "ribbon", "ribbon", {0, 240}, {400, 110});
     label(body, "title", t.title, {0, 248}, 34, {360, 60});
-    image(body, "picture", t.picture, {0, 96}, {300, 168});
+    if (t.picture) {
+      image(body, "picture", t.picture, {0, 96}, {300, 168});
+    } else {
+      pumpPicture(body);
+    }
     label(body, "text", t.text, {0, -56}, 24, {390, 124}, ui::kInk, {0, 0, 0, 0});
   }
   textButton(card, "close", "btn-wide-green", "Got it", {0, -200}, {240, 80}, clicked(g, [g] { g->closeTutorial(); }));
@@ -295,9 +357,10 @@ void buildPlayScene(Engine& engine) {
   auto undo = iconButton(canvas, "undo", "btn-round-green", "icon-undo", {-222, 428}, 72, clicked(g, [g] { g->undoTurn(); }));
   auto hint = iconButton(canvas, "hint", "btn-round-orange", "icon-hint", {222, 428}, 72,
                          clicked(g, [controls] { controls->hint(); }));
-  GameObject* price = ui::group(hint.object, "price", {0, -52});
-  image(price, "coin", "coin", {-22, 0}, {26, 26});
-  label(price, "cost", std::to_string(aids::kHintCost), {12, 0}, 22, {56, 30});
+  // A price, not a purse: "Hint 200" and the coin it is paid in.
+  GameObject* price = ui::group(hint.object, "price", {-14, -52});
+  label(price, "cost", "Hint " + std::to_string(aids::kHintCost), {-10, 0}, 19, {84, 28});
+  image(price, "coin", "coin", {42, 0}, {22, 22});
   g->gameplay_btns.push_back(undo.button);
   g->gameplay_btns.push_back(hint.button);
 
@@ -309,11 +372,21 @@ void buildPlayScene(Engine& engine) {
   label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {26, 2}, 22, {330, 60}, ui::kInk,
         {0, 0, 0, 0});
 
+  // Wet sprouts against all of them, beside the moves plate.
+  GameObject* sprouts = ui::group(canvas, "sprouts", {-188, 352});
+  image(sprouts, "icon", "sprout-fresh", {-58, 2}, {30, 30});
+  auto* count = sprouts->addComponent<SproutCount>();
+  count->game = g;
+  count->text = label(sprouts, "count", "", {16, 0}, 19, {120, 28});
+  count->text->align = TextAlign::Left;
+
+  // Messages, such as where a shared picture was saved: under the dialogs,
+  // which take them away when they open.
+  g->shareNotice = ui::toast(canvas, {0, 260}, 22);
+  g->shareNotice->gameObject()->addComponent<CloseUnderDialogs>()->controls = controls;
+
   buildPanels(canvas, g);
   buildCompletionPanel(canvas, g);
-
-  // Messages, such as where a shared picture was saved.
-  g->shareNotice = ui::toast(canvas, {0, 260}, 22);
 }
 
 }  // namespace rillmark::app

@@ -84,6 +84,8 @@ void GameScript::start() {
     openTutorial("Level4-1Tutorial");
   } else if (selectedLevel == 0 && section == 3) {
     openTutorial("Level3-1Tutorial");
+  } else if (selectedLevel == 7 && section == 1) {
+    openTutorial("Level1-8Tutorial");  // the first pumps and purifiers
   } else if (selectedLevel == 11 && section == 1) {
     setText(textDialogNewFunction, "You have limited rotations");
     setActive(dialogNewFunction, true);

@@ -84,6 +84,16 @@ class SproutCount : public Behaviour<SproutCount> {
   int wet_ = -1, all_ = -1;
 };
 
+// A label that takes a smaller font for a text of two lines (the daily's banner).
+class TwoLineFit : public Behaviour<TwoLineFit> {
+ public:
+  float oneLine = 36, twoLines = 22;
+  void lateUpdate() override {
+    if (auto* l = gameObject()->getComponent<Label>())
+      l->fontSize = l->text.find('\n') == std::string::npos ? oneLine : twoLines;
+  }
+};
+
 // A toast gives way to any dialog that opens over the board.
 class CloseUnderDialogs : public Behaviour<CloseUnderDialogs> {
  public:
@@ -105,7 +115,11 @@ constexpr float kCompleteShort = 554;
 void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, kCompleteTall}, "Level complete!");
   g->dialogComplete = d;
-  label(d, "level", "1 - 1", {0, 272}, 30, {300, 44}, ui::kInk, {0, 0, 0, 0});
+  auto* levelFit = label(d, "level", "1 - 1", {0, 272}, 30, {300, 52}, ui::kInk, {0, 0, 0, 0})
+                       ->gameObject()
+                       ->addComponent<TwoLineFit>();
+  levelFit->oneLine = 30;
+  levelFit->twoLines = 19;
   g->newRecordMark =
       label(d, "newRecord", "New record!", {136, 272}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
           ->gameObject();
@@ -320,6 +334,7 @@ void buildPlayScene(Engine& engine) {
   // Top: the level banner and the moves or time label.
   image(canvas, "banner", "ui-banner", {0, 428}, {320, 84});
   g->currentLevelText = label(canvas, "currentLevelText", "Level 1", {0, 432}, 36, {280, 60})->gameObject();
+  g->currentLevelText->addComponent<TwoLineFit>();
   GameObject* limit = image(canvas, "limit", "ui-moves", {0, 354}, {220, 64})->gameObject();
   g->lblRotateCount = label(limit, "lblRotateCount", "", {0, 2}, 28, {200, 50});
 
@@ -373,11 +388,11 @@ void buildPlayScene(Engine& engine) {
         {0, 0, 0, 0});
 
   // Wet sprouts against all of them, beside the moves plate.
-  GameObject* sprouts = ui::group(canvas, "sprouts", {-188, 352});
-  image(sprouts, "icon", "sprout-fresh", {-58, 2}, {30, 30});
+  GameObject* sprouts = ui::group(canvas, "sprouts", {-200, 352});
+  image(sprouts, "icon", "sprout-fresh", {-50, 2}, {30, 30});
   auto* count = sprouts->addComponent<SproutCount>();
   count->game = g;
-  count->text = label(sprouts, "count", "", {16, 0}, 19, {120, 28});
+  count->text = label(sprouts, "count", "", {33, 0}, 18, {130, 28});
   count->text->align = TextAlign::Left;
 
   // Messages, such as where a shared picture was saved: under the dialogs,

@@ -2,6 +2,7 @@
 
 #include "core/level_check.h"
 #include "core/map_handler.h"
+#include "core/play_resume.h"
 #include "core/soil.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -105,6 +106,7 @@ void GameScript::initLevel(int lv) {
       turnCounted(i, s.turnAngle(), s.undoing());
       what_if();
       afterCountedTurn();
+      resume::save(*this);
     };
     if (id == 1) {
       const bool end = isEndSoil(lv, i);

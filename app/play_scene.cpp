@@ -84,14 +84,26 @@ class SproutCount : public Behaviour<SproutCount> {
   int wet_ = -1, all_ = -1;
 };
 
-// A label that takes a smaller font for a text of two lines (the daily's banner).
+// A label that takes a smaller font for a text of two lines (the daily's
+// banner), and makes room for a mark beside it while that shows.
 class TwoLineFit : public Behaviour<TwoLineFit> {
  public:
   float oneLine = 36, twoLines = 22;
+  GameObject* beside = nullptr;
+  float roomForBeside = 0;  // how far the label moves aside for it
+  void start() override { home_ = gameObject()->localPosition(); }
   void lateUpdate() override {
-    if (auto* l = gameObject()->getComponent<Label>())
-      l->fontSize = l->text.find('\n') == std::string::npos ? oneLine : twoLines;
+    auto* l = gameObject()->getComponent<Label>();
+    if (!l) return;
+    const bool two = l->text.find('\n') != std::string::npos;
+    l->fontSize = two ? twoLines : oneLine;
+    const bool aside = two && beside && beside->activeSelf();
+    gameObject()->setLocalPosition(home_ + vec3(aside ? roomForBeside : 0, 0, 0));
   }
+  void remap(const RefMap& m) override { m(beside); }
+
+ private:
+  vec3 home_{0, 0, 0};
 };
 
 // A toast gives way to any dialog that opens over the board.
@@ -123,6 +135,8 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   g->newRecordMark =
       label(d, "newRecord", "New record!", {136, 272}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
           ->gameObject();
+  levelFit->beside = g->newRecordMark;
+  levelFit->roomForBeside = -64;
   g->newRecordMark->setActive(false);
   auto* chimes = d->addComponent<AudioSource>();
   std::vector<GameObject*> top = {d->find("ribbon"), d->find("title"), d->find("level"), d->find("newRecord")};

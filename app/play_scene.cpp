@@ -91,19 +91,21 @@ class TwoLineFit : public Behaviour<TwoLineFit> {
   float oneLine = 36, twoLines = 22;
   GameObject* beside = nullptr;
   float roomForBeside = 0;  // how far the label moves aside for it
-  void start() override { home_ = gameObject()->localPosition(); }
   void lateUpdate() override {
     auto* l = gameObject()->getComponent<Label>();
     if (!l) return;
     const bool two = l->text.find('\n') != std::string::npos;
     l->fontSize = two ? twoLines : oneLine;
-    const bool aside = two && beside && beside->activeSelf();
-    gameObject()->setLocalPosition(home_ + vec3(aside ? roomForBeside : 0, 0, 0));
+    // Only its own move: the panel moves the label too.
+    const float aside = two && beside && beside->activeSelf() ? roomForBeside : 0;
+    if (aside == applied_) return;
+    gameObject()->setLocalPosition(gameObject()->localPosition() + vec3(aside - applied_, 0, 0));
+    applied_ = aside;
   }
   void remap(const RefMap& m) override { m(beside); }
 
  private:
-  vec3 home_{0, 0, 0};
+  float applied_ = 0;
 };
 
 // A toast gives way to any dialog that opens over the board.
@@ -333,6 +335,7 @@ void buildPlayScene(Engine& engine) {
   engine.createObject("AnalyticsManager")->addComponent<AnalyticsManager>();
 
   auto* g = ui::boardSetup<GameScript>(engine, "Board", "GameScript", {0, 0, kBoardOffset}, kBoardScale);
+  g->keepsPlayInProgress = true;
   GameObject* controller = g->gameObject();
   // Click, win and game-over sources, in this order, then the others.
   controller->addComponent<AudioSource>()->clip = "click";

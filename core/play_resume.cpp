@@ -69,6 +69,8 @@ const std::string& key() { return currentKey; }
 
 bool begin(GameScript& g) {
   holding = false;
+  currentKey.clear();
+  if (!g.keepsPlayInProgress) return false;
   currentKey = keyFor(GameScript::selectedLevel);
   const json::Value* doc = level::document(GameScript::selectedLevel);
   currentDocument = doc ? fingerprint(doc->raw()) : std::string();
@@ -118,7 +120,7 @@ bool begin(GameScript& g) {
 }
 
 void save(const GameScript& g) {
-  if (holding || currentKey.empty()) return;
+  if (holding || currentKey.empty() || !g.keepsPlayInProgress) return;
   if (GameScript::isComplete || GameScript::isGameOver || g.isFinish || nothingHappened(g)) {
     if (Prefs::hasKey(currentKey)) {
       Prefs::deleteKey(currentKey);

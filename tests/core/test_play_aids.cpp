@@ -29,8 +29,6 @@ class Aids : public ::testing::Test {
     GameScript::rotateCount = 0;
   }
   std::unique_ptr<Board> level(int off) {
-    // Each board a first play: a board left in the middle would go on in the next.
-    Prefs::deleteKey("playing1_1");
     auto cells = pathLevel({0, 5, 6});
     cells[5].rotation = (cells[5].rotation + off) % 6;
     auto b = std::make_unique<Board>(cells);

@@ -74,6 +74,8 @@ class SproutCount : public Behaviour<SproutCount> {
     wet_ = wet;
     all_ = all;
     text->text = std::to_string(wet) + " / " + std::to_string(all) + (all == 1 ? " sprout" : " sprouts");
+    // Two-digit counts in a smaller hand, clear of the moves plate.
+    text->fontSize = text->text.size() > 13 ? 16 : 18;
   }
   void remap(const RefMap& m) override {
     m(game);

@@ -291,7 +291,7 @@ void buildPanels(GameObject* canvas, GameScript* g) {
     const char* text;
   };
   const Tutorial tutorials[] = {
-      {"Level1-8Tutorial", "Pumps", nullptr,
+      {"Level1-8Tutorial", "Pumps and purifiers", nullptr,
        "A pump dyes the water it passes. A purifier of its colour makes it clean again for the sprouts."},
       {"Level1-19Tutorial", "Doors", "tutorial-doors",
        "Water that reaches one door comes out of every door. Their fans turn while they hold water."},
@@ -303,7 +303,7 @@ void buildPanels(GameObject* canvas, GameScript* g) {
   for (const auto& t : tutorials) {
     GameObject* body = ui::group(card, t.name, {0, 0}, false);
     image(body, "ribbon", "ribbon", {0, 240}, {400, 110});
-    label(body, "title", t.title, {0, 248}, 34, {360, 60});
+    label(body, "title", t.title, {0, 248}, std::string(t.title).size() > 12 ? 29 : 34, {360, 60});
     if (t.picture) {
       image(body, "picture", t.picture, {0, 96}, {300, 168});
     } else {

@@ -4,6 +4,7 @@
 #include "core/play_resume.h"
 #include "core/soil.h"
 #include "screens_fixture.h"
+#include "tests/core/level_fixture.h"
 
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,22 @@ TEST_F(Resume, AReplayACompletedOrALostLevelStartsFresh) {
   leaveAndPlay(11);
   EXPECT_EQ(GameScript::rotateCount, all);
   EXPECT_FALSE(Prefs::hasKey("playing1_12"));
+}
+
+// A zigzag that six sweeps of a turn cannot fill, though the build's first
+// evaluation can: after the turns its end is dry, and it comes back dry.
+TEST_F(Resume, TheWaterComesBackAsTheLastTurnLeftIt) {
+  writeData("lv1_1.txt", levelText(pathLevel({5, 1, 7, 3, 9, 14, 13, 17, 16, 20, 25, 21, 27, 23, 29, 34})));
+  play(0);
+  ASSERT_TRUE(game().soilAt(34)->hasWater);
+  for (int t = 0; t < 6; ++t) tap(34);
+  ASSERT_TRUE(game().soilAt(29)->hasWater);
+  ASSERT_FALSE(game().soilAt(34)->hasWater);
+  const Seen before = board();
+  leaveAndPlay(0);
+  expectSame(before, board());
+  EXPECT_FALSE(GameScript::isComplete);
+  EXPECT_EQ(game().tapsMade, 6);
 }
 
 // Level 17's seconds left come back, and run again from when its notice closes.

@@ -5,6 +5,7 @@
 #include "core/board_model.h"
 #include "core/level_check.h"
 #include "core/map_handler.h"
+#include "core/play_resume.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
 #include "platform/engine.h"
@@ -109,6 +110,7 @@ void GameScript::initLevel(int lv) {
       turnCounted(i, s.turnAngle(), s.undoing());
       what_if();
       afterCountedTurn();
+      resume::save(*this);
     };
     if (id == 1) {
       soil->setIsEnd(c.end);

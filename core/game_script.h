@@ -207,6 +207,12 @@ class GameScript : public Behaviour<GameScript> {
   // The hint for the board as it stands; none while a tile turns or when unsolvable.
   std::optional<aids::Hint> findHint() const;
   static std::string recordKey(const char* what, int section, int level);
+  // The play screen's board, not a tool's or a test's: a level left in the
+  // middle goes on at its next play (core/play_resume.h).
+  bool keepsPlayInProgress = false;
+  // Seconds of play so far (pauses left out), and a clock set to have run that long.
+  double secondsPlayed() const { return playedSeconds(); }
+  void resumeClock(double seconds);
 
  private:
   double startTime_ = 0;

@@ -23,7 +23,12 @@ std::string MapHandler::readTextFile(const std::string& filePath) {
 
 void MapHandler::buildTable() {
   const std::string folder = files::persistentDataPath();
-  log::write(folder);
+  // Every scene with a board rebuilds the table: the folder is named once a run.
+  static std::string named;
+  if (folder != named) {
+    named = folder;
+    log::write("data folder: " + folder);
+  }
   section1LevelList.assign(kLevelCount, std::nullopt);
   section1LevelListText.assign(kLevelCount, std::nullopt);
   // A stored file is parsed once: the document it was checked as is the one played.

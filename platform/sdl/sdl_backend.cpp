@@ -232,7 +232,8 @@ bool SdlBackend::pumpEvents(Input& in) {
   // Window coordinates to output pixels (more of them on a high-density
   // screen), then through the fit to logical pixels.
   int ow = 0, oh = 0, ww = 0, wh = 0;
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) fit_ = ScreenFit::make(vec2(ow, oh));
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0)
+    fit_ = ScreenFit::make(vec2(ow, oh));
   if (window_) SDL_GetWindowSize(window_, &ww, &wh);
   const vec2 perPoint = ww > 0 && wh > 0 ? fit_.output / vec2(ww, wh) : vec2(1, 1);
   auto logical = [&](float x, float y) { return fit_.toLogical(vec2(x, y) * perPoint); };
@@ -364,7 +365,8 @@ bool SdlBackend::capture(const std::string& pngPath, bool whole) {
   if (whole) area = {0, 0, frameWidth_, frameHeight_};
   const SDL_Rect frame{0, 0, frameWidth_, frameHeight_};
   SDL_IntersectRect(&area, &frame, &area);
-  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, area.w), std::max(1, area.h), 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* full =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, area.w), std::max(1, area.h), 32, SDL_PIXELFORMAT_RGBA32);
   if (!full) return fail(SDL_GetError());
   SDL_SetRenderTarget(renderer_, frame_);
   const int read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, full->pixels, full->pitch);

@@ -52,7 +52,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& contentD
       sprites_(renderer, contentDir + "/sprites", rasterDir, [this](SDL_Texture* t) { painter_.forget(t); }),
       texts_(renderer, contentDir + "/fonts", [this](SDL_Texture* t) { painter_.forget(t); }, rasterDir) {}
 
-bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force, std::optional<Clock::time_point> waitUntil) {
+bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force,
+                         std::optional<Clock::time_point> waitUntil) {
   fit_ = fit;
   scale_ = fit.scale;
   return drawFrame(engine, force, false, waitUntil.value_or(Clock::now() + kWaitInFrame));
@@ -135,7 +136,8 @@ bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time
   sprites_.endFrame();
   texts_.endFrame();
 
-  const bool same = drawnOnce_ && fit_ == lastFit_ && ops_ == lastOps_ && sameTriangles(triangles_, lastTriangles_) &&
+  const bool same = drawnOnce_ && fit_ == lastFit_ && ops_ == lastOps_ &&
+                    sameTriangles(triangles_, lastTriangles_) &&
                     std::memcmp(&background_, &lastBackground_, sizeof background_) == 0;
   if (same && !force && !painter_.settling()) return false;
   drawnOnce_ = true;
@@ -211,7 +213,8 @@ void SceneRenderer::gatherImage(const Image& image, const Mapper& map, bool ui) 
   SDL_Texture* texture = sprites_.get(image.sprite, pixels, moving, resting, ui || keepWorld_);
   if (!texture) return;
   if (image.fillsScreen && fill >= 1) {
-    for (const FillTile& t : fillTiles(map, -half, half, fit_)) gatherQuad(texture, map, t.lo, t.hi, 1, image.color, false);
+    for (const FillTile& t : fillTiles(map, -half, half, fit_))
+      gatherQuad(texture, map, t.lo, t.hi, 1, image.color, false);
     return;
   }
   gatherQuad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color, ui);

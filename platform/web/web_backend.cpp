@@ -25,7 +25,9 @@ struct Event {
 static_assert(sizeof(Event) == 48);
 
 // Points are canvas pixels. Device: id 0 a real mouse, 1 a finger or pen.
-enum Kind { Move = 1, Button = 2, Wheel = 3, TouchDown = 4, TouchMove = 5, TouchUp = 6, Key = 7, Text = 9, Device = 10 };
+enum Kind {
+  Move = 1, Button = 2, Wheel = 3, TouchDown = 4, TouchMove = 5, TouchUp = 6, Key = 7, Text = 9, Device = 10
+};
 
 // DOM key codes, which name keys by place rather than by layout.
 KeyCode keyFromCode(const std::string& c) {

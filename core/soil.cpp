@@ -1,5 +1,7 @@
 #include "core/soil.h"
 
+#include <cmath>
+
 #include "core/game_script.h"
 #include "core/grid.h"
 #include "core/sound_switches.h"
@@ -21,6 +23,8 @@ void setActive(GameObject* o, bool on) {
 }
 
 bool held(const Input& in, KeyCode a, KeyCode b) { return in.getKey(a) || in.getKey(b); }
+
+constexpr int kNudgeChannel = 1;
 
 // Off by default: a turning tile then ignores taps, as it always has.
 bool quickTurns() { return Prefs::getInt(Soil::QuickTurnsKey, 0) == 1; }
@@ -249,6 +253,10 @@ void Soil::turn(float angle) {
     } else {
       return;  // a fountain that gives water cannot turn
     }
+  } else if (!GameScript::isComplete && engine().tweens().isTweening(gameObject(), TweenProperty::Rotation)) {
+    // Without quick turns this tap is lost: show it, and say once how to land it.
+    nudge();
+    if (GameScript::instance) GameScript::instance->tapWhileTurning();
   }
   if (GameScript::instance) GameScript::instance->clicked_hexa();
 }
@@ -257,6 +265,7 @@ bool Soil::finishTurnNow() {
   auto& tweens = engine().tweens();
   // A tile locked by a lost level or spent moves has no turn running to finish.
   if (!tweens.isTweening(gameObject(), TweenProperty::Rotation)) return false;
+  endNudge();
   tweens.killAll(gameObject());
   OnRotationComplete();
   return true;
@@ -269,6 +278,25 @@ bool Soil::startUndo(float angle) {
   undoing_ = true;
   startTask(RotateOverTime(angle, duration));
   return true;
+}
+
+void Soil::nudge() {
+  GameObject* o = gameObject();
+  // A nudge on a nudge swells from the tile's own size, not from the last swell.
+  if (!nudging_) nudgeBase_ = o->localScale();
+  nudging_ = true;
+  const vec3 base = nudgeBase_;
+  engine()
+      .tweens()
+      .custom(o, kNudgeChannel, kNudgeSeconds,
+              [o, base](float t) { o->setLocalScale(base * (1 + kNudgeSwell * std::sin(float(M_PI) * t))); })
+      .onComplete([this] { endNudge(); });
+}
+
+void Soil::endNudge() {
+  if (!nudging_) return;
+  nudging_ = false;
+  gameObject()->setLocalScale(nudgeBase_);
 }
 
 Task Soil::RotateOverTime(float angle, float seconds) {

@@ -253,7 +253,8 @@ void Soil::turn(float angle) {
     } else {
       return;  // a fountain that gives water cannot turn
     }
-  } else if (!GameScript::isComplete && engine().tweens().isTweening(gameObject(), TweenProperty::Rotation)) {
+  } else if (!GameScript::isComplete && !GameScript::isGameOver &&
+             engine().tweens().isTweening(gameObject(), TweenProperty::Rotation)) {
     // Without quick turns this tap is lost: show it, and say once how to land it.
     nudge();
     if (GameScript::instance) GameScript::instance->tapWhileTurning();

@@ -321,7 +321,7 @@ bool GameScript::toldQuickTurns = false;
 void GameScript::tapWhileTurning() {
   if (toldQuickTurns || !shareNotice) return;
   toldQuickTurns = true;
-  shareNotice->show("That tile is still turning: \"Quick turns\" in the settings lands every tap");
+  shareNotice->show("Still turning: \"Quick turns\" in the settings lands every tap");
 }
 
 void GameScript::lose(const std::string& why) {

@@ -100,6 +100,20 @@ TEST(Pollution, DirtColoursComeWithTheFirstTurnEvaluation) {
   EXPECT_EQ(markSprite(b.at(10), 2), "dirty-red");
 }
 
+TEST(Pollution, DirtLeavesOnlyThroughAnArmThatShowsIt) {
+  // A pipe the document marks wet with a colour but no pump: its marks are the
+  // template's, all hidden, so the first evaluation passes its water on clean.
+  Cell carrier = straight;
+  carrier.hasWater = true;
+  carrier.polutionID = 3;
+  Board b(std::map<int, Cell>{{5, carrier}, {10, straight}});
+  ASSERT_EQ(b.at(5).polutionID, 3);
+  ASSERT_EQ(marks(b.at(5)), (std::vector<bool>{false, false}));
+  EXPECT_TRUE(b.wet(10));
+  EXPECT_EQ(b.at(10).polutionID, 0);
+  EXPECT_EQ(marks(b.at(10)), (std::vector<bool>{false, false}));
+}
+
 TEST(Pollution, HiddenMarksTakeTheColourTooSoTheyShowItWhenTheyAppear) {
   // The pump's entry arm and the matching purifier's exit arm stay clean.
   Board b(column({pump(Straight, 0, 2), purifier(Straight, 0, 2)}));

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     } else {
       // A run started straight in a later screen plays the section last opened,
       // as if the player had come through the section map.
-      if (!opts->scene.empty()) LevelScript::sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
+      if (!opts->scene.empty()) LevelScript::sectionID = LevelScript::getSectionID();
       engine.scenes().loadNow(scene);
       rc.frames = opts->frames;
       rc.script = std::move(script);

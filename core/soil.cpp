@@ -1,6 +1,7 @@
 #include "core/soil.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "core/game_script.h"
 #include "core/grid.h"
@@ -290,7 +291,7 @@ void Soil::nudge() {
   engine()
       .tweens()
       .custom(o, kNudgeChannel, kNudgeSeconds,
-              [o, base](float t) { o->setLocalScale(base * (1 + kNudgeSwell * std::sin(float(M_PI) * t))); })
+              [o, base](float t) { o->setLocalScale(base * (1 + kNudgeSwell * std::sin(std::numbers::pi_v<float> * t))); })
       .onComplete([this] { endNudge(); });
 }
 

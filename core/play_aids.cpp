@@ -95,8 +95,9 @@ void GameScript::turnCounted(int cell, float angle, bool undo) {
 
 int GameScript::landingTurns() const {
   int n = 0;
+  const Tweens& tweens = engine().tweens();
   for (size_t i = 0; i < soilList.size(); ++i)
-    if (Soil* s = soilAt(int(i)); s && s->isRotating && engine().tweens().isTweening(s->gameObject(), TweenProperty::Rotation))
+    if (Soil* s = soilAt(int(i)); s && s->isRotating && tweens.isTweening(s->gameObject(), TweenProperty::Rotation))
       ++n;
   // With a move limit, only the moves left can still count.
   return hasRotateCount ? std::min(n, std::max(0, rotateCount)) : n;

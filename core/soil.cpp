@@ -288,11 +288,10 @@ void Soil::nudge() {
   if (!nudging_) nudgeBase_ = o->localScale();
   nudging_ = true;
   const vec3 base = nudgeBase_;
-  engine()
-      .tweens()
-      .custom(o, kNudgeChannel, kNudgeSeconds,
-              [o, base](float t) { o->setLocalScale(base * (1 + kNudgeSwell * std::sin(std::numbers::pi_v<float> * t))); })
-      .onComplete([this] { endNudge(); });
+  auto swell = [o, base](float t) {
+    o->setLocalScale(base * (1 + kNudgeSwell * std::sin(std::numbers::pi_v<float> * t)));
+  };
+  engine().tweens().custom(o, kNudgeChannel, kNudgeSeconds, swell).onComplete([this] { endNudge(); });
 }
 
 void Soil::endNudge() {

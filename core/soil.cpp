@@ -285,11 +285,17 @@ bool Soil::startUndo(float angle) {
 void Soil::nudge() {
   GameObject* o = gameObject();
   // A nudge on a nudge swells from the tile's own size, not from the last swell.
-  if (!nudging_) nudgeBase_ = o->localScale();
+  if (!nudging_) {
+    nudgeBase_ = o->localScale();
+    if (collisionCheck) openingsBase_ = collisionCheck->localScale();
+  }
   nudging_ = true;
-  const vec3 base = nudgeBase_;
-  auto swell = [o, base](float t) {
-    o->setLocalScale(base * (1 + kNudgeSwell * std::sin(std::numbers::pi_v<float> * t)));
+  // The swell is for the eye: the openings shrink by as much, so the water
+  // rules never see a bigger tile.
+  auto swell = [o, base = nudgeBase_, openings = collisionCheck, openingsBase = openingsBase_](float t) {
+    const float f = 1 + kNudgeSwell * std::sin(std::numbers::pi_v<float> * t);
+    o->setLocalScale(base * f);
+    if (openings) openings->setLocalScale(openingsBase / f);
   };
   engine().tweens().custom(o, kNudgeChannel, kNudgeSeconds, swell).onComplete([this] { endNudge(); });
 }
@@ -298,6 +304,7 @@ void Soil::endNudge() {
   if (!nudging_) return;
   nudging_ = false;
   gameObject()->setLocalScale(nudgeBase_);
+  if (collisionCheck) collisionCheck->setLocalScale(openingsBase_);
 }
 
 Task Soil::RotateOverTime(float angle, float seconds) {

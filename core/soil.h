@@ -122,7 +122,7 @@ class Soil : public Behaviour<Soil> {
   bool undoing_ = false;
   bool swallowClick_ = false;
   bool nudging_ = false;
-  vec3 nudgeBase_{1, 1, 1};
+  vec3 nudgeBase_{1, 1, 1}, openingsBase_{1, 1, 1};
   void endNudge();
   void startSpinner(GameObject* obj, bool needShown);
   void stopSpinner(GameObject* obj, bool needShown);

@@ -331,13 +331,15 @@ TEST_F(Aids, ATapOnATurningTileNudgesItWithoutQuickTurnsOnly) {
       ASSERT_TRUE(GameScript::isGameOver);
     }
     Soil& s = b->at(5);
-    const vec3 size = s.gameObject()->localScale();
+    const vec3 size = s.gameObject()->localScale(), openings = s.collisionCheck->lossyScale();
     s.rotate();
     b->harness.run(0.2);
     s.rotate();
     b->harness.run(Soil::kNudgeSeconds / 2);
     EXPECT_EQ(s.nudging(), c.nudges) << c.quick << c.locked;
     EXPECT_EQ(s.gameObject()->localScale().x > size.x * 1.05f, c.nudges) << c.quick << c.locked;
+    // Only the pictures swell: the water rules see the openings where they were.
+    EXPECT_NEAR(glm::length(s.collisionCheck->lossyScale() - openings), 0, 1e-5);
     b->harness.run(1.2);
     EXPECT_FALSE(s.nudging());
     EXPECT_EQ(s.gameObject()->localScale(), size);  // back to its own size

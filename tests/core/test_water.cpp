@@ -72,13 +72,35 @@ TEST(Water, SixSweepsOfATurnCannotCarryWaterAroundTooManyBends) {
 }
 
 TEST(Water, TheModelStopsAtTheSameSweepAsTheGame) {
-  // The zigzag above: its end needs a seventh sweep, which neither gives.
-  const auto cells = pathLevel({5, 1, 7, 3, 9, 14, 13, 17, 16, 20, 25, 21, 27, 23, 29, 34});
-  Board b(cells);
-  for (int t = 0; t < 6; ++t) b.harness.tap(34);
-  const uint64_t modelWet = BoardModel::fromDocument(*json::parse(levelText(cells))).evaluate(Taps{});
-  for (int i = 0; i < kCellCount; ++i) EXPECT_EQ(bool(modelWet >> i & 1), b.wet(i)) << "cell " << i;
-  EXPECT_TRUE(b.wet(29));
+  const struct {
+    const char* name;
+    std::vector<int> path;
+    int lastWet;  // the path's last cell six sweeps reach; the next one needs a seventh
+  } boards[] = {
+      {"the zigzag above", {5, 1, 7, 3, 9, 14, 13, 17, 16, 20, 25, 21, 27, 23, 29, 34}, 29},
+      // Six falls and five rises reach cell 0 in the last backward pass, which
+      // does not visit cell 0: the rise to cell 1 waits for a seventh sweep.
+      {"through cell 0",
+       {34, 29, 24, 19, 14, 9, 4, 3, 8, 13, 18, 23, 28, 32, 27, 22, 21, 26, 30, 25, 20, 15, 16, 11, 12, 7, 6, 10,
+        5, 0, 1},
+       0},
+  };
+  for (const auto& board : boards) {
+    auto cells = pathLevel(board.path);
+    if (!cells.count(17)) cells[17] = pipe(Cap, 0);  // a tile to tap aside (the zigzag taps its end)
+    Board b(cells);
+    ASSERT_TRUE(b.wet(board.path.back())) << board.name;  // the first evaluation's 35 sweeps fill it
+    if (board.lastWet == 0) {
+      b.harness.tap(17);
+    } else {
+      for (int t = 0; t < 6; ++t) b.harness.tap(34);  // back where it was
+    }
+    const uint64_t modelWet = BoardModel::fromDocument(*json::parse(levelText(cells))).evaluate(Taps{});
+    for (int i = 0; i < kCellCount; ++i)
+      EXPECT_EQ(bool(modelWet >> i & 1), b.wet(i)) << board.name << ", cell " << i;
+    EXPECT_TRUE(b.wet(board.lastWet)) << board.name;
+    EXPECT_FALSE(b.wet(board.path.back())) << board.name;
+  }
 }
 
 TEST(Water, AHiddenTileNeitherTakesNorGivesWater) {

@@ -129,7 +129,7 @@ class Loader : public ::testing::Test {
       changer->scene_no = 1;
     });
     engine.scenes().add("B", 1, [this](Engine&) { ++builtB; });
-    engine.scenes().loadNow("A");
+    EXPECT_TRUE(engine.scenes().loadNow("A"));
   }
 };
 

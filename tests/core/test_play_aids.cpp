@@ -453,7 +453,7 @@ TEST_F(Aids, StarsCountFromTheFewestTapsAndTheBestIsKept) {
   const Case cases[] = {{3, 3, 3}, {5, 3, 3}, {6, 3, 2}, {10, 3, 2}, {11, 3, 1}, {40, -1, 3}, {0, 0, 3}, {4, 0, 2}, {5, 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(aids::starsFor(c.taps, c.fewest), c.stars) << c.taps << " " << c.fewest;
   // Nine forward taps at the fewest; whole rounds of the first bend only add taps.
-  for (const auto [extra, stars, best] : {std::tuple{12, 2, 2}, {0, 3, 3}, {24, 1, 3}}) {
+  for (const auto& [extra, stars, best] : {std::tuple{12, 2, 2}, {0, 3, 3}, {24, 1, 3}}) {
     Board b(twoBends());
     b.game().prepareAids();
     EXPECT_EQ(b.game().fewestTaps, 9);

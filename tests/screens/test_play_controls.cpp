@@ -265,7 +265,9 @@ TEST_F(ScreensTest, CardsWithOnlyACloseButtonCloseOnEnterAndEsc) {
     GameScript& g = *GameScript::instance;
     GameObject* card = c.card ? g.dialogTutorial : g.dialogNewFunction;
     ASSERT_TRUE(card->activeSelf()) << c.level;
-    if (c.card) EXPECT_TRUE(card->findDeep(c.card)->activeInHierarchy()) << c.level;
+    if (c.card) {
+      EXPECT_TRUE(card->findDeep(c.card)->activeInHierarchy()) << c.level;
+    }
     const int clicks = plays("click");
     engine.input().setKey(c.key, true);
     engine.runFrames(1);

@@ -17,6 +17,13 @@ void setPersistentDataPath(std::string dir);
 // $HOME/.local/share/rillmark.
 std::string persistentDataPath();
 
+// Where pictures made once are kept between runs, without a trailing slash
+// and not created: the override (--cache-dir), else $RILLMARK_CACHE_DIR, else
+// $XDG_CACHE_HOME/rillmark, else $HOME/.cache/rillmark. Anything in it may be
+// deleted at any time.
+void setCachePath(std::string dir);
+std::string cachePath();
+
 bool exists(const std::string& path);
 
 // The folder of the running program (symbolic links resolved), without a
@@ -34,8 +41,11 @@ std::optional<std::string> readTextJoined(const std::string& path);
 std::vector<std::string> splitLines(std::string_view bytes);
 std::string joinedLines(std::string_view bytes);
 
-// Replaces the file atomically: the old content survives any failure, which
-// is logged.
+// Replaces a regular file atomically (the old content survives any failure,
+// which is logged), or makes a new one. A link to a file stays a link and the
+// file it names is replaced. A device or a pipe is written through, never
+// replaced (a pipe without a reader fails at once); a folder, a socket or a
+// block device is refused.
 bool writeAllBytes(const std::string& path, std::string_view bytes);
 // writeAllBytes calls so far, for tests and benchmarks that watch how writes
 // spread over frames.

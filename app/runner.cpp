@@ -125,12 +125,10 @@ struct Loop {
     if (!config.screenshot.empty() && backend.capture(config.screenshot))
       log::write("screenshot " + config.screenshot);
     if (config.frameTimes.empty()) return;
-    if (FILE* out = std::fopen(config.frameTimes.c_str(), "w")) {
-      for (double ms : workMs) std::fprintf(out, "%.3f\n", ms);
-      std::fclose(out);
-    } else {
-      log::write("cannot write frame times to " + config.frameTimes);
-    }
+    std::string text;
+    char line[32];
+    for (double ms : workMs) text.append(line, size_t(std::snprintf(line, sizeof line, "%.3f\n", ms)));
+    if (!files::writeAllBytes(config.frameTimes, text)) log::write("cannot write frame times to " + config.frameTimes);
   }
 };
 }  // namespace

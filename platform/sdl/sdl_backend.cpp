@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_libraries.h"
+#include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_raster_file.h"
 #include "platform/sdl/sdl_renderer.h"
 
@@ -373,10 +374,10 @@ bool SdlBackend::capture(const std::string& pngPath) {
     SDL_FreeSurface(full);
     if (!out) return fail(SDL_GetError());
   }
-  const sdl::ImageLibrary* img = sdl::imageLibrary();
-  const bool saved = img && img->IMG_SavePNG(out, pngPath.c_str()) == 0;
+  std::string error;
+  const bool saved = sdl::savePng(out, pngPath, error);
   SDL_FreeSurface(out);
-  return saved || fail(IMG_GetError());
+  return saved || fail(error);
 }
 
 double SdlBackend::now() {

@@ -163,7 +163,7 @@ void SdlBackend::setWindowIcon() {
   // Rasterised once, then read from the data folder at later starts.
   const std::string key = "icon|" + std::to_string(sdl::contentHash(svg)) + "|" + std::to_string(size);
   const std::string kept = options_.rasterDir.empty() ? "" : sdl::rasterFileName(options_.rasterDir, "icon", key);
-  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key);
+  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key, {size, size});
   if (!icon && !svg.empty()) {
     SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     const sdl::ImageLibrary* img = sdl::imageLibrary();

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -86,6 +87,8 @@ struct Loop {
     if (!fixedStep) dt = std::clamp(now - last, 0.0, 0.1);  // a stall is not replayed
     last = now;
     engine.frame(float(dt));
+    // A save that failed (a full disk) is tried again; the values wait in memory.
+    Prefs::retryFailedSave();
     if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
     if (!config.frameTimes.empty())

@@ -166,7 +166,8 @@ std::optional<std::string> readTextJoined(const std::string& path) {
   return joinedLines(*bytes);
 }
 
-static std::atomic<unsigned long> writes{0};
+// Per thread: what a frame costs is the writes made on the frame's thread.
+static thread_local unsigned long writes = 0;
 
 unsigned long writeCount() { return writes; }
 

@@ -47,8 +47,8 @@ std::string joinedLines(std::string_view bytes);
 // replaced (a pipe without a reader fails at once); a folder, a socket or a
 // block device is refused.
 bool writeAllBytes(const std::string& path, std::string_view bytes);
-// writeAllBytes calls so far, for tests and benchmarks that watch how writes
-// spread over frames.
+// writeAllBytes calls made so far on the calling thread, for tests and
+// benchmarks that watch how writes spread over frames.
 unsigned long writeCount();
 // Removes what writeAllBytes leaves when its process dies mid-write:
 // "<name>.tmp-<pid>-<n>" in `dir`, for each name `ours` accepts, when that

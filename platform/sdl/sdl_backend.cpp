@@ -377,7 +377,7 @@ bool SdlBackend::capture(const std::string& pngPath) {
   std::string error;
   const bool saved = sdl::savePng(out, pngPath, error);
   SDL_FreeSurface(out);
-  return saved || fail(error);
+  return saved || (!error.empty() && fail(error));
 }
 
 double SdlBackend::now() {

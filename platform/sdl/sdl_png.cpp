@@ -41,7 +41,7 @@ bool savePng(SDL_Surface* picture, const std::string& path, std::string& error) 
     return false;
   }
   if (!files::writeAllBytes(path, bytes)) {
-    error = "cannot write " + path + " (see the log)";
+    error.clear();  // its own log line says why
     return false;
   }
   return true;

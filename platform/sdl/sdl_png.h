@@ -7,7 +7,8 @@
 
 namespace rillmark::sdl {
 
-// False, with `error` set, when the picture cannot be encoded or written.
+// False when the picture cannot be encoded (`error` says why) or written (the
+// write has logged why; `error` is empty).
 bool savePng(SDL_Surface* picture, const std::string& path, std::string& error);
 
 }  // namespace rillmark::sdl

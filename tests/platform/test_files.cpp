@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -247,6 +248,32 @@ TEST(FilesWriteAllBytes, UnwritableFolderKeepsTheOldFile) {
   EXPECT_FALSE(files::writeAllBytes(target, "new"));
   EXPECT_TRUE(cap.contains(target));
   EXPECT_EQ(readRaw(target), "old");
+}
+
+// Another user's process cannot be signalled, but may well be alive and about
+// to rename its temporary file into place: only a gone process's is removed.
+TEST(FilesRemoveStaleTemporaries, KeepsThoseOfLiveProcessesOfOtherUsers) {
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ::waitpid(gone, nullptr, 0);
+  TempDir dir;
+  ::chmod(dir.path.c_str(), 0777);
+  // Process 1 always runs, and as root.
+  const std::string other = "prefs.json.tmp-1-0", dead = "prefs.json.tmp-" + std::to_string(gone) + "-0";
+  writeRaw(dir.file(other), "{");
+  writeRaw(dir.file(dead), "{");
+  auto clean = [&] { return files::removeStaleTemporaries(dir.path.string(), [](std::string_view) { return true; }); };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(clean(), 1);
+  } else {
+    // Root may signal anyone: the check runs as nobody.
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && clean() == 1 ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(dir.names(), std::set<std::string>{other});
 }
 
 TEST(FilesRemoveAndMove, ReportWhetherTheyHappened) {

@@ -151,7 +151,7 @@ bool writeContactSheet(const std::vector<SheetEntry>& entries, const std::string
   for (auto* s : shots) SDL_FreeSurface(s);
   std::string why;
   const bool saved = sdl::savePng(sheet, png, why);
-  if (!saved) error = "cannot write " + png + ": " + why;
+  if (!saved) error = "cannot write " + png + (why.empty() ? "" : ": " + why);
   SDL_FreeSurface(sheet);
   return saved;
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -65,9 +66,9 @@ std::function<void()> changeObserver;
 
 }  // namespace
 
-void setPersistentDataPath(std::string dir) {
+std::string setPersistentDataPath(std::string dir) {
   std::lock_guard lock(dataPathMutex);
-  dataPathOverride = dir.empty() ? std::string() : absolute(std::move(dir));
+  return std::exchange(dataPathOverride, dir.empty() ? std::string() : absolute(std::move(dir)));
 }
 
 std::string persistentDataPath() {

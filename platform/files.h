@@ -10,8 +10,9 @@
 namespace rillmark::files {
 
 // Overrides where persistent data lives (--data-dir); an empty dir clears it.
-// A relative dir is taken from the current folder and kept absolute.
-void setPersistentDataPath(std::string dir);
+// A relative dir is taken from the current folder and kept absolute. Gives
+// the override it replaces.
+std::string setPersistentDataPath(std::string dir);
 // The persistent data folder without a trailing slash, created on demand:
 // the override, else $RILLMARK_DATA_DIR, else $XDG_DATA_HOME/rillmark, else
 // $HOME/.local/share/rillmark.

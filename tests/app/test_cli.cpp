@@ -289,3 +289,22 @@ TEST(EndToEnd, NamedOutputsNeverReplaceAPipeAndKeepALink) {
   EXPECT_EQ(slurp(dir / "shot.real").substr(1, 3), "PNG");
   fs::remove_all(dir);
 }
+
+// The level tool plays levels with the game's own code, which logs analytics
+// and keeps files in the data folder: the tool writes none of that where a
+// player's data lives, and leaves nothing behind in the temporary folder.
+TEST(LevelTool, NeverWritesThePlayersDataFolder) {
+  const fs::path dir = tempDir("tool-data");
+  for (const char* sub : {"home", "xdg", "tmp"}) fs::create_directories(dir / sub);
+  const std::string env = "env -u RILLMARK_DATA_DIR HOME=" + (dir / "home").string() + " XDG_DATA_HOME=" +
+                          (dir / "xdg").string() + " TMPDIR=" + (dir / "tmp").string() + " ";
+  for (const std::string& command :
+       std::vector<std::string>{"solve 1", "eval 1 --tap 12", "render 1 " + (dir / "board.png").string(), "rating"}) {
+    const std::string cmd = env + RILLMARK_LEVEL_TOOL + " " + command + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
+    for (const char* sub : {"home", "xdg", "tmp"})
+      EXPECT_TRUE(fs::is_empty(dir / sub)) << command << " wrote into " << sub;
+  }
+  EXPECT_TRUE(fs::exists(dir / "board.png"));
+  fs::remove_all(dir);
+}

@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_raster_file.h"
+#include "platform/sdl/sdl_x11.h"
 #endif
 #include "rillmark_version.h"
 #include "online/deployment.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
       so.rasterDir = files::cachePath() + "/raster-cache";
       // A first start rasterises every screen's pictures: beside the frames, not in them.
       so.rasterThreads = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+      // A display that goes away takes the window with it: the store is saved first.
+      sdl::setDisplayLostHandler([] { Prefs::close(); });
       auto sdl = std::make_unique<SdlBackend>(so);
       if (!sdl->ok()) {
         log::write("no window could be opened; running headless");

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_raster_file.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace rillmark {
 namespace {
@@ -125,6 +126,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
+  sdl::watchX11Window(window_);
   setWindowIcon();
   // A hidden window is never shown, so it should not wait for vertical sync;
   // nor should the software renderer, which would only sleep: the frame loop paces itself.
@@ -217,8 +219,12 @@ SdlBackend::~SdlBackend() {
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (offscreen_) SDL_FreeSurface(offscreen_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // A window another client destroyed is left alone: any request about it
+  // fails, and with SDL's own handler back in place, ends the process.
+  const bool gone = sdl::x11WindowGone();
+  if (window_) sdl::stopWatchingX11Window();
+  if (window_ && !gone) SDL_DestroyWindow(window_);
+  if (videoReady_ && !gone) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string SdlBackend::rendererName() const {
@@ -235,6 +241,7 @@ bool SdlBackend::pumpEvents(Input& in) {
   SDL_Event e;
   // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
   while (SDL_PollEvent(&e)) {
+    sdl::noteX11Event(e);
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -277,7 +284,8 @@ bool SdlBackend::pumpEvents(Input& in) {
       default: break;
     }
   }
-  return open;
+  // Destroyed by another client: the same as a close.
+  return open && !sdl::x11WindowGone();
 }
 
 bool SdlBackend::prepareFrame() {

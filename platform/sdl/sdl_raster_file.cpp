@@ -19,7 +19,10 @@
 
 namespace rillmark::sdl {
 namespace {
-constexpr char kMagic[4] = {'R', 'M', 'P', '2'};
+// Version 3 adds the header's check: a file whose sizes were changed (a side
+// turned, say) is not the picture its key names.
+constexpr char kMagic[4] = {'R', 'M', 'P', '3'};
+constexpr size_t kHeader = 4 + 12 + 8;
 constexpr int kMaxSide = 8192;
 constexpr std::string_view kSuffix = ".argb";
 
@@ -117,6 +120,10 @@ unsigned long long contentHash(std::string_view bytes) {
   return h;
 }
 
+unsigned long long rasterHeaderCheck(std::string_view key, unsigned width, unsigned height) {
+  return contentHash(std::string(key) + '|' + std::to_string(width) + 'x' + std::to_string(height));
+}
+
 std::string rasterFileName(const std::string& dir, std::string label, std::string_view key) {
   std::replace_if(label.begin(), label.end(), [](char c) { return c == '/' || c == '\\' || c == '.'; }, '_');
   if (label.size() > 40) label.resize(40);
@@ -135,15 +142,17 @@ bool readRasterFile(const std::string& path, std::string_view key, RasterSize si
   struct stat st;
   char magic[4];
   Uint32 head[3];  // key length, width, height
+  unsigned long long check = 0;
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFully(fd, magic, 4) &&
-      std::equal(magic, magic + 4, kMagic) && readFully(fd, head, sizeof head) && head[0] == key.size()) {
+      std::equal(magic, magic + 4, kMagic) && readFully(fd, head, sizeof head) && readFully(fd, &check, sizeof check) &&
+      head[0] == key.size()) {
     const Uint32 w = head[1], h = head[2];
     const bool sized = size.exact ? w == Uint32(size.width) && h == Uint32(size.height)
                                   : w >= 1 && h >= 1 && w <= Uint32(size.width) && h <= Uint32(size.height);
-    const unsigned long long length = 4 + sizeof head + key.size() + 4ull * w * h;
+    const unsigned long long length = kHeader + key.size() + 4ull * w * h;
     std::string stored(key.size(), '\0');
     if (sized && w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && (unsigned long long)st.st_size == length &&
-        readFully(fd, stored.data(), stored.size()) && stored == key) {
+        check == rasterHeaderCheck(key, w, h) && readFully(fd, stored.data(), stored.size()) && stored == key) {
       SDL_Surface* s = into(int(w), int(h));
       ok = s && s->w == int(w) && s->h == int(h) && s->format->format == SDL_PIXELFORMAT_ARGB8888;
       if (ok && s->pitch == s->w * 4)
@@ -183,7 +192,7 @@ void writeRasterFile(const std::string& path, std::string_view key, SDL_Surface*
                        : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!s) return;
   const std::string dir = std::filesystem::path(path).parent_path().string();
-  const unsigned long long bytes = 4 + 12 + key.size() + 4ull * s->w * s->h;
+  const unsigned long long bytes = kHeader + key.size() + 4ull * s->w * s->h;
   std::error_code ec;
   // Made again whenever it is gone: deleting the cache is always safe.
   std::filesystem::create_directories(dir, ec);
@@ -193,7 +202,9 @@ void writeRasterFile(const std::string& path, std::string_view key, SDL_Surface*
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
       const Uint32 head[3] = {Uint32(key.size()), Uint32(s->w), Uint32(s->h)};
-      bool ok = writeFully(fd, kMagic, 4) && writeFully(fd, head, sizeof head) && writeFully(fd, key.data(), key.size());
+      const unsigned long long check = rasterHeaderCheck(key, unsigned(s->w), unsigned(s->h));
+      bool ok = writeFully(fd, kMagic, 4) && writeFully(fd, head, sizeof head) && writeFully(fd, &check, sizeof check) &&
+                writeFully(fd, key.data(), key.size());
       if (ok && s->pitch == s->w * 4)
         ok = writeFully(fd, s->pixels, size_t(s->pitch) * size_t(s->h));
       else

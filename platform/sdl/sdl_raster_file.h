@@ -19,6 +19,8 @@ struct RasterSize {
 };
 
 unsigned long long contentHash(std::string_view bytes);
+// What a file's header must hold beside the sizes it claims for `key`.
+unsigned long long rasterHeaderCheck(std::string_view key, unsigned width, unsigned height);
 // The file at `path` when it holds the picture `key` at `size`, else nullptr.
 // A file there that is not that picture is removed when `removeRejected` (a
 // cache folder; not a folder of pictures shipped with the game).

@@ -19,10 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // A file in the cache's format, written by hand so that any part can be wrong.
-std::string rasterBytes(std::string_view key, Uint32 w, Uint32 h, size_t pixelBytes, std::string_view magic = "RMP2") {
+// `checked` gives the sizes the header's check was made for (a hand-turned side
+// keeps the old check).
+std::string rasterBytes(std::string_view key, Uint32 w, Uint32 h, size_t pixelBytes, std::string_view magic = "RMP3",
+                        std::pair<Uint32, Uint32> checked = {0, 0}) {
   std::string out(magic);
   const Uint32 head[3] = {Uint32(key.size()), w, h};
   out.append(reinterpret_cast<const char*>(head), sizeof head);
+  const unsigned long long check =
+      checked.first ? sdl::rasterHeaderCheck(key, checked.first, checked.second) : sdl::rasterHeaderCheck(key, w, h);
+  out.append(reinterpret_cast<const char*>(&check), sizeof check);
   out += key;
   out.append(pixelBytes, '\x7f');
   return out;
@@ -55,7 +61,7 @@ TEST(RasterFile, AWholeFileOfTheSizeAskedForIsRead) {
   SDL_Surface* bounded = sdl::readRasterFile(path, "pic|8x4", {8, 100, false});
   EXPECT_TRUE(bounded) << "within a bound is enough where only a bound is known";
   SDL_FreeSurface(bounded);
-  EXPECT_EQ(fs::file_size(path), 4u + 12u + 7u + 8u * 4u * 4u);
+  EXPECT_EQ(fs::file_size(path), 4u + 12u + 8u + 7u + 8u * 4u * 4u);
 }
 
 // Each of these is ignored and removed, and none makes a picture before its
@@ -73,9 +79,10 @@ TEST(RasterFile, AnythingButThePictureAskedForIsIgnoredAndRemoved) {
       {"short body", rasterBytes(key, 8, 4, 8 * 4 * 4 - 1), {8, 4}},
       {"claims the largest size", rasterBytes(key, 8192, 8192, 100), {8, 4}},
       {"sides swapped", rasterBytes(key, 4, 8, 8 * 4 * 4), {8, 4}},
+      {"sides turned by hand, within a bound", rasterBytes(key, 4, 8, 8 * 4 * 4, "RMP3", {8, 4}), {8, 8, false}},
       {"another picture", rasterBytes("pic|8x5", 8, 4, 8 * 4 * 4), {8, 4}},
       {"another key length", rasterBytes("pic|8x4x", 8, 4, 8 * 4 * 4), {8, 4}},
-      {"another format", rasterBytes(key, 8, 4, 8 * 4 * 4, "RMP1"), {8, 4}},
+      {"an older format", rasterBytes(key, 8, 4, 8 * 4 * 4, "RMP2"), {8, 4}},
       {"past the bound", rasterBytes(key, 8, 40, 8 * 40 * 4), {8, 20, false}},
       {"empty", "", {8, 4}},
   };
@@ -132,7 +139,7 @@ TEST(RasterFile, WritesLeaveTheFreeSpaceFloorAndComeBackAfterTheFolderIsDeleted)
 TEST(RasterFile, PastTheFolderLimitThePicturesUsedLongestAgoGo) {
   Scratch dir;
   const std::string folder = dir / "cache";
-  const unsigned long long each = 4 + 12 + 1 + 16 * 16 * 4;
+  const unsigned long long each = 4 + 12 + 8 + 1 + 16 * 16 * 4;
   Limits limits(each * 10, 0);
   SDL_Surface* made = picture(16, 16, 0xff0000ff);
   writeRaw(dir / "other", "not a picture");

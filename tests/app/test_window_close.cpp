@@ -104,11 +104,15 @@ TEST(WindowClosedFromOutside, IsANormalQuitThatSavesTheStore) {
     fs::create_directories(dir);
     // A tap on the play screen passes the tutorial, which is stored only at the end.
     std::ofstream(dir / "run.txt") << "wait 0.5\nclick 270 480\nwait 3500\n";
+    // D-Bus, started by SDL's X11 video for the screen saver, keeps a buffer to
+    // the end (a sanitized build reports it); the window gone, nothing shuts it.
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
     const pid_t game = ::fork();
     if (game == 0) {
       ::setenv("DISPLAY", x.name().c_str(), 1);
       ::unsetenv("SDL_VIDEODRIVER");
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir / "lsan.supp").string()).c_str(), 1);
       const std::string log = (dir / "game.txt").string();
       std::freopen(log.c_str(), "w", stdout);
       std::freopen(log.c_str(), "a", stderr);

@@ -39,6 +39,10 @@ using Clock = std::chrono::steady_clock;
 // older one not yet begun: the file only ever moves forward.
 class Writer {
  public:
+  // Started with the store, not at its first save: a thread started while
+  // another loads a library waits for the loader, and the first saves come
+  // while the media libraries load.
+  Writer() : thread_([this] { work(); }) {}
   ~Writer() {
     {
       std::lock_guard lock(mutex_);
@@ -52,7 +56,6 @@ class Writer {
     {
       std::lock_guard lock(mutex_);
       next_ = Job{std::move(path), std::move(bytes), generation};
-      if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
     }
     wake_.notify_all();
   }
@@ -268,6 +271,9 @@ void Prefs::open(std::string filePath) {
   s.path = std::move(filePath);
   s.attached = true;
   s.canSave = true;
+#ifndef __EMSCRIPTEN__
+  s.writer = std::make_unique<Writer>();
+#endif
   const std::filesystem::path where(s.path);
   const std::string name = where.filename().string();
   files::removeStaleTemporaries(where.has_parent_path() ? where.parent_path().string() : ".",
@@ -357,7 +363,6 @@ bool Prefs::save() {
   if (!files::writeAllBytes(s.path, encode(s.values))) return false;
   s.saved = s.queued = s.generation;
 #else
-  if (!s.writer) s.writer = std::make_unique<Writer>();
   s.writer->put(s.path, encode(s.values), s.generation);
   s.queued = s.generation;
 #endif

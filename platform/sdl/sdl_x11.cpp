@@ -58,10 +58,15 @@ void watchX11Window(SDL_Window* window) {
   // SDL opened Xlib itself; this only finds it.
   void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return;
-  setErrorHandler = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"));
-  if (!setErrorHandler) return;
   watched = info.info.x11.window;
   gone = false;
+  // Once: a second window's handler would otherwise chain to itself.
+  if (setErrorHandler) return;
+  setErrorHandler = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"));
+  if (!setErrorHandler) {
+    watched = 0;
+    return;
+  }
   previous = setErrorHandler(onError);
   if (auto setIOError = reinterpret_cast<SetIOErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler")))
     setIOError(onConnectionLost);

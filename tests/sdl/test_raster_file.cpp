@@ -95,7 +95,9 @@ TEST(RasterFile, AnythingButThePictureAskedForIsIgnoredAndRemoved) {
       return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     })) << c.name;
     EXPECT_FALSE(fs::exists(path)) << c.name << " was kept";
-    if (std::string_view(c.name) != "trailing bytes") EXPECT_FALSE(made) << c.name;
+    if (std::string_view(c.name) != "trailing bytes") {
+      EXPECT_FALSE(made) << c.name;
+    }
   }
 
   // A folder of pictures that ships with the game is not the reader's to clean.

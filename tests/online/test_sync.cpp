@@ -249,6 +249,26 @@ TEST_F(Sync, ServiceDownOrNotJsonStillCountsAsACheck) {
   Deployment::reset();
 }
 
+// An address with a space, from the service's list or from a deployment
+// setting, is refused before anything is sent: nothing reaches the service.
+TEST_F(Sync, AddressesWithASpaceAreRefusedUnsent) {
+  Service svc;
+  std::string entry = svc.entry("1", "9", "a b.txt");
+  svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + entry + "]}");
+  svc.route("/files/a b.txt", kGoodLevel);
+  log::LogCapture cap;
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  for (int i = 0; i < 30; ++i) engine.frame(1 / 60.0f);
+  EXPECT_EQ(svc.asked(), (std::vector<std::string>{"/zavriservices?getRillmarkMap"}));
+  EXPECT_EQ(stored("lv1_1.txt"), "(none)");
+
+  Deployment::serviceBase = svc.base() + "a b/";
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(2); }));
+  EXPECT_EQ(svc.asked().size(), 1u) << svc.asked().back();
+}
+
 TEST_F(Sync, LeavingTheScreenMidDownloadLeavesTheOldFile) {
   Service svc;
   svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + svc.entry("1", "9", "slow.txt") + "]}");
@@ -273,7 +293,7 @@ TEST_F(Sync, ThePlayScreenChecksOnlyWhileFewerThanSixChecksFinished) {
   LevelScript::checkLevelOnlineTime = 5;
   ASSERT_TRUE(board.load(kGoodLevel));
   ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 6; }));
-  board.load(kGoodLevel);
+  ASSERT_TRUE(board.load(kGoodLevel));
   for (int i = 0; i < 30; ++i) {
     engine.frame(1 / 60.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -433,7 +453,7 @@ TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
   dropped->abort();
   EXPECT_EQ(dropped->error(), "aborted");
   EXPECT_EQ(HttpRequest::inFlight(), 2);
-  std::thread([] { openNetworkLibrary(); }).join();
+  std::thread([] { (void)openNetworkLibrary(); }).join();
   ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
   EXPECT_EQ(level->error(), "");
   EXPECT_EQ(level->text(), "abc");

@@ -46,14 +46,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_scene_state() {
   return json.c_str();
 }
 
-// Where the main camera is and where it looks, for tests of the orbit gestures.
+// Where the main camera is, where it looks and where on its rig it sits, for
+// tests of the orbit gestures.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_camera_state() {
   static std::string json;
   Camera* cam = webEngine ? Camera::main(*webEngine) : nullptr;
   if (!cam) return "null";
   const vec3 p = cam->gameObject()->position(), f = cam->gameObject()->forward();
-  json = "{\"position\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
-         "], \"forward\": [" + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " + std::to_string(f.z) + "]}";
+  // Its place on its rig: where a pan has moved it.
+  const vec3 l = cam->gameObject()->localPosition();
+  auto triple = [](vec3 v) {
+    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+  };
+  json = "{\"position\": " + triple(p) + ", \"forward\": " + triple(f) + ", \"local\": " + triple(l) + "}";
   return json.c_str();
 }
 

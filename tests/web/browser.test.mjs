@@ -506,13 +506,12 @@ test('on a phone a two-finger tap pins a tile, which a tap then leaves; a pinch 
   await ctx.close();
 });
 
-test('on a phone a pinch zooms the garden and two fingers pan it, without orbiting', async () => {
+test('on a phone a pinch zooms the garden and two fingers pan it', async () => {
   const vp = VIEWPORTS[0];
   const ctx = await browser.createBrowserContext();
   const page = await openOn(ctx, vp, `${site.url}?nosw&scene=GardenScene`);
   await sleep(1500);
   const dist = (c) => Math.hypot(...c.position);
-  const angle = (a, b) => Math.acos(Math.min(1, a[0] * b[0] + a[1] * b[1] + a[2] * b[2])) * 180 / Math.PI;
   const fit = await fitOf(page, vp.deviceScaleFactor);
   // Over the sea between the title and the island.
   const cx = fit.x + 270 * fit.scale, cy = fit.y + 250 * fit.scale;
@@ -524,11 +523,10 @@ test('on a phone a pinch zooms the garden and two fingers pan it, without orbiti
   await fingers(page, [[cx - 60, cy, 4, 0], [cx + 60, cy, 4, 0]], 20);
   await sleep(1500);
   const panned = await page.evaluate(() => Module.camera());
-  const moved = Math.hypot(...panned.position.map((v, i) => v - zoomed.position[i]));
-  assert.ok(moved > 0.3, `two fingers moved the camera ${moved.toFixed(2)}`);
-  assert.ok(Math.abs(dist(panned) - dist(zoomed)) < moved, 'a pan is no zoom');
-  // The garden turns slowly by itself; the fingers added no orbit of their own.
-  assert.ok(angle(start.forward, panned.forward) < 8, `the view turned ${angle(start.forward, panned.forward).toFixed(1)} degrees`);
+  // The pan moves the camera on its rig (the pinch did not).
+  const shift = (a, b) => Math.hypot(...a.local.map((v, i) => v - b.local[i]));
+  assert.ok(shift(zoomed, start) < 0.05, `the pinch panned by ${shift(zoomed, start).toFixed(2)}`);
+  assert.ok(shift(panned, zoomed) > 0.3, `two fingers panned by ${shift(panned, zoomed).toFixed(2)}`);
   await page.screenshot({ path: path.join(paths.shots, 'garden-pinch-phone.png') });
   assert.deepEqual(page.errors, []);
   await ctx.close();

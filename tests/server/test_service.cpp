@@ -103,7 +103,7 @@ TEST_P(ServiceTest, TheGamesOldRequestsAreAnsweredAsBeforeAndHighScoresNeedTheTo
   EXPECT_TRUE(map.doc->member("server_level")->isArray());
 
   // An "&" reaches us inside the value, and is refused there.
-  const Answer amp = get("/zavriservices?method=setUserName&username=" + q("Ann&method=getAppVersion") + "&gamename=rillmark");
+  const Answer amp = get("/zavriservices?method=setUserName&username=" + q("Ann&method=x") + "&gamename=rillmark");
   EXPECT_EQ(amp.result(), "a name may hold only letters, digits, spaces, - and _");
   const std::string token = registerName("Ann Co");
   EXPECT_EQ(token.size(), 64u);

@@ -1,0 +1,346 @@
+// A bounded load generator for rillmark-server on loopback, and the crash
+// check. Every submission is a real, verifiable play: the day's level made
+// through core/ and solved here, each player's play timed a little differently.
+//
+//   server_load submit --port P [--connections 64] [--seconds 10] [--players 10000] [--days 7]
+//   server_load board  --port P [--connections 64] [--seconds 10]
+//   server_load crash  --server BIN --data DIR [--rounds 20] [--connections 64] [--players 2000]
+//
+// submit and board print requests per second and latency percentiles. crash
+// starts the server on SQLite in DIR, kills it with SIGKILL under load
+// `rounds` times, re-sends what was not answered (as the game's queue does),
+// and then checks in the database that every answered score is there, once.
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "core/generated_play.h"
+#include "core/solver.h"
+#include "platform/json.h"
+#include "server/levels.h"
+#include "server/replay.h"
+#include "server/store.h"
+#include "server/tokens.h"
+
+extern char** environ;
+
+using namespace rillmark;
+using namespace rillmark::server;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Args {
+  std::string mode, host = "127.0.0.1", server, data;
+  int port = 0, connections = 64, players = 10000, days = 7, rounds = 20;
+  double seconds = 10;
+};
+
+struct Day {
+  std::string date;
+  Play solution;
+  int spare = -1;
+  int limit = 0;
+};
+
+long today() {
+  return long(std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch())
+                  .count() /
+              24);
+}
+
+std::vector<Day> makeDays(int count) {
+  std::vector<Day> days;
+  LevelCache cache;
+  for (long d = today() - count + 1; d <= today(); ++d) {
+    const auto level = cache.daily(d);
+    if (!level) continue;
+    const SearchResult r = solve(*level);
+    if (!r.solvable) continue;
+    Day day{generated::isoDate(d), {}, -1, level->turn};
+    for (int c = 0; c < kCellCount; ++c)
+      for (int k = 0; k < r.best[size_t(c)]; ++k) day.solution.log.push_back({c, 1, 0});
+    for (int c = 0; c < kCellCount && day.spare < 0; ++c)
+      if (level->cells[size_t(c)].turnable && level->cells[size_t(c)].period > 1 && r.best[size_t(c)] == 0)
+        day.spare = c;
+    days.push_back(std::move(day));
+  }
+  return days;
+}
+
+// Player i's play of a day: its own pace, and now and then a tap taken back.
+std::string playBody(const Day& day, int i) {
+  Play p = day.solution;
+  if (i % 4 == 0 && day.spare >= 0 && (day.limit == 0 || int(p.log.size()) + 2 <= day.limit)) {
+    p.log.insert(p.log.begin(), {{day.spare, 1, 0}, {day.spare, -1, 0}});
+  }
+  int64_t at = 1000 + (int64_t(i) * 37) % 4000;
+  for (Tap& t : p.log) {
+    t.atMs = at;
+    at += kTurnMs + (i % 7) * 50;
+  }
+  p.taps = int(p.log.size());
+  p.timeMs = at + (i % 1000);
+  std::string s = "{\"date\":\"" + day.date + "\",\"taps\":" + std::to_string(p.taps) +
+                  ",\"time\":" + std::to_string(p.timeMs) + ",\"log\":[";
+  for (size_t k = 0; k < p.log.size(); ++k)
+    s += (k ? ",[" : "[") + std::to_string(p.log[k].cell) + "," + std::to_string(p.log[k].direction) + "," +
+         std::to_string(p.log[k].atMs) + "]";
+  return s + "]}";
+}
+
+int playTaps(const std::string& body) {
+  return std::stoi(std::string(json::parse(body)->member("taps")->text()));
+}
+
+std::vector<std::string> registerPlayers(const Args& a, int port, int count) {
+  std::vector<std::string> tokens(static_cast<size_t>(count));
+  std::atomic<int> next{0}, failed{0};
+  const std::string tag = newToken().substr(0, 6);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < a.connections; ++w)
+    workers.emplace_back([&] {
+      httplib::Client c(a.host, port);
+      c.set_keep_alive(true);
+      for (int i; (i = next++) < count;) {
+        const std::string body = "{\"name\":\"L" + tag + " " + std::to_string(i) + "\"}";
+        auto r = c.Post("/v1/players", body, "application/json");
+        const auto doc = r && r->status == 201 ? json::parse(r->body) : std::nullopt;
+        if (!doc) {
+          ++failed;
+          continue;
+        }
+        tokens[size_t(i)] = std::string(doc->member("token")->text());
+      }
+    });
+  for (auto& t : workers) t.join();
+  if (failed) std::fprintf(stderr, "server_load: %d players could not register\n", failed.load());
+  return tokens;
+}
+
+struct Latencies {
+  std::mutex m;
+  std::vector<double> ms;
+  long ok = 0, refused = 0, failed = 0;
+  void add(std::vector<double>& mine, long o, long r, long f) {
+    std::lock_guard lock(m);
+    ms.insert(ms.end(), mine.begin(), mine.end());
+    ok += o;
+    refused += r;
+    failed += f;
+  }
+  void report(const char* what, double seconds) {
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+    std::printf("%s: %ld answered in %.1f s = %.0f/s; ok %ld, refused %ld, failed %ld; latency ms p50 %.2f p90 %.2f "
+                "p99 %.2f max %.2f\n",
+                what, long(ms.size()), seconds, double(ms.size()) / seconds, ok, refused, failed, pct(0.5), pct(0.9),
+                pct(0.99), ms.empty() ? 0.0 : ms.back());
+  }
+};
+
+template <class Request>
+void drive(const Args& a, int port, Request request, const char* what) {
+  Latencies lat;
+  const auto end = Clock::now() + std::chrono::duration<double>(a.seconds);
+  std::atomic<long> next{0};
+  std::vector<std::thread> workers;
+  const auto start = Clock::now();
+  for (int w = 0; w < a.connections; ++w)
+    workers.emplace_back([&] {
+      httplib::Client c(a.host, port);
+      c.set_keep_alive(true);
+      std::vector<double> mine;
+      long ok = 0, refused = 0, failed = 0;
+      while (Clock::now() < end) {
+        const long k = next++;
+        const auto t0 = Clock::now();
+        auto r = request(c, k);
+        mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!r) ++failed;
+        else if (r->status == 200 && r->body.find("\"SUCCESS\"") != std::string::npos) ++ok;
+        else ++refused;
+      }
+      lat.add(mine, ok, refused, failed);
+    });
+  for (auto& t : workers) t.join();
+  lat.report(what, std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+int submit(const Args& a) {
+  const auto days = makeDays(a.days);
+  const auto tokens = registerPlayers(a, a.port, a.players);
+  const long combos = long(tokens.size() * days.size());
+  // Bodies made before the clock starts: the load generator should not be the bottleneck.
+  std::vector<std::string> bodies(static_cast<size_t>(combos));
+  for (long k = 0; k < combos; ++k) bodies[size_t(k)] = playBody(days[size_t(k) / tokens.size()], int(k % long(tokens.size())));
+  drive(a, a.port,
+        [&](httplib::Client& c, long k) {
+          k %= combos;
+          const httplib::Headers h{{"Authorization", "Bearer " + tokens[size_t(k) % tokens.size()]}};
+          return c.Post("/v1/daily", h, bodies[size_t(k)], "application/json");
+        },
+        "daily submissions");
+  return 0;
+}
+
+int board(const Args& a) {
+  const std::string path = "/v1/daily/board?date=" + generated::isoDate(today());
+  drive(a, a.port, [&](httplib::Client& c, long) { return c.Get(path.c_str()); }, "daily boards");
+  return 0;
+}
+
+// ---- crash
+
+struct ServerProcess {
+  pid_t pid = -1;
+  int port = 0;
+  ServerProcess(const Args& a) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<std::string> args{a.server, "--data", a.data, "--port", "0", "--quiet", "--address-rate", "0",
+                                  "--player-rate", "1000/1000"};
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn(&pid, a.server.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    std::string line;
+    char ch;
+    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(out[0]);
+    const size_t at = line.rfind(':', line.find("/ ("));
+    if (at != std::string::npos) port = std::atoi(line.c_str() + at + 1);
+  }
+  void kill9() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  void stop() {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+int crash(const Args& a) {
+  const auto days = makeDays(std::min(a.days, 3));
+  std::vector<std::string> tokens;
+  {
+    ServerProcess s(a);
+    if (s.port <= 0) return std::fprintf(stderr, "server_load: the server did not start\n"), 1;
+    tokens = registerPlayers(a, s.port, a.players);
+    s.stop();
+  }
+  // The game's queue: every play waits in it until the server answers.
+  std::mutex m;
+  std::deque<long> queue;
+  const long combos = long(tokens.size() * days.size());
+  for (long k = 0; k < combos; ++k) queue.push_back(k);
+  std::map<long, int> answered;  // play -> its taps, as the server answered
+  long resent = 0, refused = 0;
+  auto body = [&](long k) { return playBody(days[size_t(k) / tokens.size()], int(k % long(tokens.size()))); };
+
+  std::mt19937 rng(7);
+  for (int round = 0; round <= a.rounds; ++round) {
+    ServerProcess s(a);
+    if (s.port <= 0) return std::fprintf(stderr, "server_load: the server did not restart\n"), 1;
+    const bool last = round == a.rounds;  // the last round drains the queue
+    std::atomic<bool> stopping{false};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < a.connections; ++w)
+      workers.emplace_back([&] {
+        httplib::Client c(a.host, s.port);
+        c.set_keep_alive(true);
+        c.set_connection_timeout(1);
+        while (!stopping) {
+          long k;
+          {
+            std::lock_guard lock(m);
+            if (queue.empty()) return;
+            k = queue.front();
+            queue.pop_front();
+          }
+          const std::string b = body(k);
+          const httplib::Headers h{{"Authorization", "Bearer " + tokens[size_t(k) % tokens.size()]}};
+          auto r = c.Post("/v1/daily", h, b, "application/json");
+          std::lock_guard lock(m);
+          if (r && r->status == 200) answered[k] = playTaps(b);
+          else if (r && r->status != 503) ++refused;
+          else {
+            queue.push_back(k);  // no answer: sent again later
+            ++resent;
+            if (!r) {
+              stopping = true;
+              return;
+            }
+          }
+        }
+      });
+    if (!last) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100 + rng() % 400));
+      s.kill9();
+      stopping = true;
+    }
+    for (auto& t : workers) t.join();
+    if (last) s.stop();
+    std::printf("round %d: answered %zu of %ld, waiting %zu\n", round, answered.size(), combos, queue.size());
+  }
+
+  // What the database holds, against what the server answered.
+  Store store(openSqlite(a.data));
+  long missing = 0, rows = 0;
+  for (const auto& [k, taps] : answered) {
+    const auto p = store.playerByToken(hashToken(tokens[size_t(k) % tokens.size()]));
+    const auto& day = days[size_t(k) / tokens.size()];
+    const auto mine = p ? store.dailyAround(day.date, p->id, 0) : std::vector<BoardEntry>{};
+    if (mine.size() != 1 || mine[0].taps != taps) ++missing;
+  }
+  for (const auto& d : days) rows += store.dailyFinishers(d.date);
+  std::printf("crash: %d kills, %ld plays, %zu answered as stored, %ld re-sent, %ld refused; "
+              "answered but missing %ld; rows %ld (one per play: %s)\n",
+              a.rounds, combos, answered.size(), resent, refused, missing, rows, rows == combos ? "yes" : "NO");
+  return missing == 0 && rows == combos && refused == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (argc < 2) return std::fprintf(stderr, "usage: server_load submit|board|crash ...\n"), 2;
+  a.mode = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string k = argv[i];
+    const std::string v = i + 1 < argc ? argv[++i] : "";
+    if (k == "--port") a.port = std::atoi(v.c_str());
+    else if (k == "--host") a.host = v;
+    else if (k == "--connections") a.connections = std::atoi(v.c_str());
+    else if (k == "--seconds") a.seconds = std::atof(v.c_str());
+    else if (k == "--players") a.players = std::atoi(v.c_str());
+    else if (k == "--days") a.days = std::atoi(v.c_str());
+    else if (k == "--rounds") a.rounds = std::atoi(v.c_str());
+    else if (k == "--server") a.server = v;
+    else if (k == "--data") a.data = v;
+    else return std::fprintf(stderr, "server_load: unknown option %s\n", k.c_str()), 2;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  if (a.mode == "submit") return submit(a);
+  if (a.mode == "board") return board(a);
+  if (a.mode == "crash") return crash(a);
+  return std::fprintf(stderr, "server_load: unknown mode %s\n", a.mode.c_str()), 2;
+}

@@ -113,6 +113,7 @@ std::vector<std::string> registerPlayers(const Args& a, int port, int count) {
     workers.emplace_back([&] {
       httplib::Client c(a.host, port);
       c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
       for (int i; (i = next++) < count;) {
         const std::string body = "{\"name\":\"L" + tag + " " + std::to_string(i) + "\"}";
         auto r = c.Post("/v1/players", body, "application/json");
@@ -161,6 +162,7 @@ void drive(const Args& a, int port, Request request, const char* what) {
     workers.emplace_back([&] {
       httplib::Client c(a.host, port);
       c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
       std::vector<double> mine;
       long ok = 0, refused = 0, failed = 0;
       while (Clock::now() < end) {
@@ -267,6 +269,7 @@ int crash(const Args& a) {
       workers.emplace_back([&] {
         httplib::Client c(a.host, s.port);
         c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
         c.set_connection_timeout(1);
         while (!stopping) {
           long k;

@@ -82,6 +82,7 @@ struct Service::Impl {
     std::string body;
   };
   std::unordered_map<std::string, Cached> cache;
+  int listening = -1;
 
   Impl(Store& s, Options o)
       : store(s),
@@ -356,6 +357,8 @@ struct Service::Impl {
     http.set_payload_max_length(kMaxBody);
     http.set_keep_alive_max_count(100000);
     http.set_read_timeout(5);
+    // Small answers: waiting to fill a packet costs a delayed ACK (40 ms) each.
+    http.set_tcp_nodelay(true);
     const int threads = std::max(4, opt.threads);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
 
@@ -421,8 +424,19 @@ Service::~Service() = default;
 
 int Service::bind() {
   auto& o = impl_->opt;
-  if (o.port == 0) return o.port = impl_->http.bind_to_any_port(o.host);
-  return impl_->http.bind_to_port(o.host, o.port) ? o.port : -1;
+  // The library listens with a backlog of 5: a crowd of new connections would
+  // wait seconds for SYN retries. Its socket is asked for again with room.
+  Impl* impl = impl_.get();
+  impl->http.set_socket_options([impl](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    impl->listening = sock;
+  });
+  const int& listening = impl->listening;
+  const int port = o.port == 0 ? impl_->http.bind_to_any_port(o.host)
+                               : (impl_->http.bind_to_port(o.host, o.port) ? o.port : -1);
+  if (port > 0 && listening >= 0) ::listen(listening, 4096);
+  return o.port = port;
 }
 
 void Service::run() { impl_->http.listen_after_bind(); }

@@ -5,6 +5,7 @@
 //   server_load submit --port P [--connections 64] [--seconds 10] [--players 10000] [--days 7]
 //   server_load board  --port P [--connections 64] [--seconds 10]
 //   server_load crash  --server BIN --data DIR [--rounds 20] [--connections 64] [--players 2000]
+//   server_load abuse  --port P
 //
 // submit and board print requests per second and latency percentiles. crash
 // starts the server on SQLite in DIR, kills it with SIGKILL under load
@@ -29,6 +30,7 @@
 #include "core/solver.h"
 #include "platform/json.h"
 #include "server/levels.h"
+#include "server/names.h"
 #include "server/replay.h"
 #include "server/store.h"
 #include "server/tokens.h"
@@ -321,6 +323,96 @@ int crash(const Args& a) {
   return missing == 0 && rows == combos && refused == 0 ? 0 : 1;
 }
 
+// ---- abuse: bad input of every kind, all refused, nothing stored
+
+int abuse(const Args& a) {
+  httplib::Client c(a.host, a.port);
+  c.set_keep_alive(true);
+  long problems = 0;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) {
+      ++problems;
+      std::printf("NOT REFUSED: %s\n", what.c_str());
+    }
+  };
+  // Random bytes as names, through the game's old request: whatever is
+  // stored must be a name the rules allow.
+  std::mt19937 rng(27);
+  long accepted = 0, allowed = 0, refused = 0;
+  for (int i = 0; i < 10000; ++i) {
+    std::string raw(1 + rng() % 40, '\0');
+    for (char& ch : raw) ch = char(rng() % 256);
+    auto r = c.Get(("/zavriservices?method=setUserName&gamename=rillmark&username=" +
+                    httplib::detail::encode_query_param(raw)).c_str());
+    const auto doc = r ? json::parse(r->body) : std::nullopt;
+    const bool ok = doc && doc->member("result") && doc->member("result")->text() == "SUCCESS";
+    const bool valid = std::holds_alternative<Name>(checkName(raw));
+    accepted += ok;
+    allowed += valid;
+    refused += doc && !ok;
+    // A valid name may already be taken by an earlier random one.
+    expect(!ok || valid, "random name accepted though the rules refuse it");
+  }
+  std::printf("random names: 10000 sent, %ld refused with a result, %ld accepted, %ld allowed by the rules\n",
+              refused, accepted, allowed);
+  for (const char* sql : {"'; DROP TABLE players; --", "Robert'); DROP", "x' OR '1'='1", "1; SELECT *"}) {
+    auto r = c.Get(("/zavriservices?method=setUserName&gamename=rillmark&username=" +
+                    httplib::detail::encode_query_param(sql)).c_str());
+    expect(r && r->body.find("SUCCESS") == std::string::npos, std::string("SQL-looking name ") + sql);
+  }
+
+  // Forged plays from a real player, and a real play with another's token.
+  const auto days = makeDays(1);
+  const auto tokens = registerPlayers(a, a.port, 2);
+  const Day& day = days.at(0);
+  const std::string good = playBody(day, 1);
+  auto doc = *json::parse(good);
+  auto board = [&] {
+    auto r = c.Get(("/v1/daily/board?date=" + day.date).c_str());
+    return r ? std::string(json::parse(r->body)->member("finishers")->text()) : "?";
+  };
+  const std::string before = board();
+  auto send = [&](const std::string& body, const std::string& token) {
+    const httplib::Headers h{{"Authorization", "Bearer " + token}};
+    return c.Post("/v1/daily", h, body, "application/json");
+  };
+  const std::string taps = std::string(doc.member("taps")->text());
+  const std::string time = std::string(doc.member("time")->text());
+  auto replace = [&](std::string s, const std::string& from, const std::string& to) {
+    return s.replace(s.find(from), from.size(), to);
+  };
+  const std::vector<std::pair<std::string, std::string>> forged = {
+      {"fewer taps than the replay", replace(good, "\"taps\":" + taps, "\"taps\":" + std::to_string(std::stoi(taps) - 1))},
+      {"a log that does not finish", replace(good, "],[", "]],\"x\":[[")},
+      {"an impossible time", replace(good, "\"time\":" + time, "\"time\":1")},
+      {"a future date", replace(good, day.date, generated::isoDate(today() + 3))},
+      {"not JSON", good.substr(0, good.size() / 2)},
+      {"a log of 5000 taps", replace(good, "\"log\":[", "\"log\":[" + [] {
+         std::string s;
+         for (int i = 0; i < 5000; ++i) s += "[1,1,0],";
+         return s;
+       }())},
+  };
+  for (const auto& [what, body] : forged) {
+    auto r = send(body, tokens[0]);
+    expect(r && r->status >= 400 && r->body.find("\"result\"") != std::string::npos, what);
+    if (r) std::printf("%-28s -> %d %s\n", what.c_str(), r->status, r->body.c_str());
+  }
+  auto stolen = send(good, std::string(64, 'e'));
+  expect(stolen && stolen->status == 401, "an unknown token");
+  std::printf("%-28s -> %d %s\n", "an unknown token", stolen ? stolen->status : 0, stolen ? stolen->body.c_str() : "");
+  auto huge = c.Post("/v1/daily", std::string(4 << 20, '{'), "application/json");
+  expect(!huge || huge->status == 413, "a 4 MB body");
+  std::printf("%-28s -> %d\n", "a 4 MB body", huge ? huge->status : 0);
+  auto longQuery = c.Get(("/zavriservices?method=getAppVersion&x=" + std::string(100000, 'a')).c_str());
+  expect(!longQuery || longQuery->status >= 400, "a 100 KB query");
+  std::printf("%-28s -> %d\n", "a 100 KB query", longQuery ? longQuery->status : 0);
+  const std::string after = board();
+  expect(before == after, "the board changed");
+  std::printf("finishers before %s, after %s; %ld not refused\n", before.c_str(), after.c_str(), problems);
+  return problems ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,5 +437,6 @@ int main(int argc, char** argv) {
   if (a.mode == "submit") return submit(a);
   if (a.mode == "board") return board(a);
   if (a.mode == "crash") return crash(a);
+  if (a.mode == "abuse") return abuse(a);
   return std::fprintf(stderr, "server_load: unknown mode %s\n", a.mode.c_str()), 2;
 }

@@ -305,18 +305,24 @@ int crash(const Args& a) {
     for (auto& t : workers) t.join();
     if (last) s.stop();
     std::printf("round %d: answered %zu of %ld, waiting %zu\n", round, answered.size(), combos, queue.size());
+    std::fflush(stdout);
   }
 
-  // What the database holds, against what the server answered.
+  // What the database holds, against what the server answered: every row at once.
   Store store(openSqlite(a.data));
-  long missing = 0, rows = 0;
+  std::map<std::pair<std::string, std::string>, int> held;  // (token hash, day) -> taps
+  long rows = 0;
+  store.database().read([&](Sql& sql) {
+    for (const Row& r : sql.run("SELECT p.token_hash, d.day, d.taps FROM daily_best d JOIN players p ON p.id = d.player_id")) {
+      held[{r.text(0), r.text(1)}] = int(r.integer(2));
+      ++rows;
+    }
+  });
+  long missing = 0;
   for (const auto& [k, taps] : answered) {
-    const auto p = store.playerByToken(hashToken(tokens[size_t(k) % tokens.size()]));
-    const auto& day = days[size_t(k) / tokens.size()];
-    const auto mine = p ? store.dailyAround(day.date, p->id, 0) : std::vector<BoardEntry>{};
-    if (mine.size() != 1 || mine[0].taps != taps) ++missing;
+    const auto it = held.find({hashToken(tokens[size_t(k) % tokens.size()]), days[size_t(k) / tokens.size()].date});
+    if (it == held.end() || it->second != taps) ++missing;
   }
-  for (const auto& d : days) rows += store.dailyFinishers(d.date);
   std::printf("crash: %d kills, %ld plays, %zu answered as stored, %ld re-sent, %ld refused; "
               "answered but missing %ld; rows %ld (one per play: %s)\n",
               a.rounds, combos, answered.size(), resent, refused, missing, rows, rows == combos ? "yes" : "NO");

@@ -25,10 +25,12 @@ cmake --build --preset dev -j "$(nproc)" --target rillmark-server server_load be
 bin=build/dev/server/rillmark-server
 load=build/dev/benchmarks/server_load
 work=$(mktemp -d /tmp/rillmark-server-bench.XXXXXX)
+# Beside it, not in it: the cluster's unprivileged owner must reach its folder.
+pgdir=$(mktemp -u /tmp/rillmark-bench-pg.XXXXXX)
 server_pid=
 cleanup() {
   if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  scripts/pg_cluster.sh stop "$work/pg" >/dev/null 2>&1 || true
+  scripts/pg_cluster.sh stop "$pgdir" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,10 +52,13 @@ stop() {
   server_pid=
 }
 
-# "name: ... = 1234/s; ... p99 5.67 ..." lines -> the median rate, and the p99 of that run
+# The median rate and the median p99 of the runs' "... = 1234/s; ... p99 5.67 ..." lines.
 median() {  # median FILE LABEL
-  sort -t= -k2 -n <(sed -E 's/.* = ([0-9]+)\/s.*p99 ([0-9.]+).*/\1 \2/' "$1" | awk '{print $1"="$1" "$2}') |
-    awk -v n="$runs" -v label="$2" '{r[NR]=$0} END {split(r[int((NR+1)/2)], f, "[= ]"); printf "%s: median %s/s over %d runs, p99 of that run %s ms\n", label, f[2], NR, f[3]}'
+  sed -nE 's/.* = ([0-9]+)\/s.*p99 ([0-9.]+).*/\1 \2/p' "$1" >"$1.pairs"
+  local m
+  m=$(( ($(wc -l <"$1.pairs") + 1) / 2 ))
+  echo "$2: median $(cut -d' ' -f1 "$1.pairs" | sort -n | sed -n "${m}p")/s," \
+    "median p99 $(cut -d' ' -f2 "$1.pairs" | sort -g | sed -n "${m}p") ms, over $(wc -l <"$1.pairs") runs"
 }
 
 engine_figures() {  # engine_figures LABEL ENGINE-ARGS...
@@ -74,7 +79,7 @@ engine_figures() {  # engine_figures LABEL ENGINE-ARGS...
 echo "== SQLite"
 engine_figures sqlite
 echo "== PostgreSQL 15 (fsync on)"
-url=$(scripts/pg_cluster.sh start "$work/pg")
+url=$(scripts/pg_cluster.sh start "$pgdir")
 engine_figures postgresql --database "$url" --connections 32
 
 echo "== wrk on the board (SQLite), for comparison"

@@ -223,6 +223,25 @@ TEST_P(LimitedService, AnAddressThatAsksTooOftenIsToldWhenToComeBack) {
   EXPECT_GE(std::stoi(last.header), 1);
 }
 
+class ThrottledPlayers : public ServiceTest {
+  void configure(Options& o) override {
+    o.playerRate = 0.01;
+    o.playerBurst = 2;
+  }
+};
+
+TEST_P(ThrottledPlayers, APlayerWhoSendsTooOftenWaitsAndOthersDoNot) {
+  const std::string ann = registerName("Ann"), bob = registerName("Bob");
+  const Play good = solutionOf(*level_);
+  EXPECT_EQ(sendDaily(good, ann).status, 200);
+  EXPECT_EQ(sendDaily(good, ann).status, 200);
+  const Answer third = sendDaily(good, ann);
+  EXPECT_EQ(third.status, 429);
+  EXPECT_GE(std::stoi(third.header), 1);
+  EXPECT_EQ(sendDaily(good, bob).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ThrottledPlayers, ::testing::Values("sqlite"), engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceTest, ::testing::Values("sqlite", "postgresql"), engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LimitedService, ::testing::Values("sqlite"), engineName);
 

@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace rillmark::server {
 namespace {
@@ -88,8 +89,10 @@ int Store::migrate(int upTo) {
     for (const Migration& m : migrations()) {
       if (m.version <= version || m.version > upTo) continue;
       for (const char* s : m.statements) sql.run(s);
-      sql.run("INSERT INTO schema_migrations (version, applied_ms) VALUES ($1, $2)",
-              {int64_t(m.version), int64_t(0)});
+      const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+      sql.run("INSERT INTO schema_migrations (version, applied_ms) VALUES ($1, $2)", {int64_t(m.version), now});
       version = m.version;
     }
   });

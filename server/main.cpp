@@ -2,7 +2,7 @@
 // scores and their boards, on SQLite in a folder or on PostgreSQL.
 //
 //   rillmark-server [--data DIR | --database postgresql://...] [--port N] [--host H]
-//                   [--levels DIR] [--game-version V] [--threads N] [--connections N]
+//                   [--levels DIR] [--public-base URL] [--game-version V] [--threads N] [--connections N]
 //                   [--address-rate R/B] [--player-rate R/B] [--quiet]
 #include <csignal>
 #include <cstdio>
@@ -32,7 +32,7 @@ bool rateArg(const std::string& s, double* rate, double* burst) {
 int usage(int code) {
   std::fprintf(code ? stderr : stdout,
                "usage: rillmark-server [--data DIR | --database postgresql://...] [--port N] [--host H]\n"
-               "                       [--levels DIR] [--game-version V] [--threads N] [--connections N]\n"
+               "                       [--levels DIR] [--public-base URL] [--game-version V] [--threads N] [--connections N]\n"
                "                       [--address-rate R/B] [--player-rate R/B] [--quiet]\n");
   return code;
 }
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     else if (a == "--port") opt.port = std::atoi(next().c_str());
     else if (a == "--host") opt.host = next();
     else if (a == "--levels") opt.levelsDir = next();
+    else if (a == "--public-base") opt.publicBase = next();
     else if (a == "--game-version") opt.gameVersion = next();
     else if (a == "--threads") opt.threads = std::atoi(next().c_str());
     else if (a == "--connections") connections = std::atoi(next().c_str());

@@ -148,10 +148,12 @@ struct Service::Impl {
 
   // ---- /zavriservices
 
-  std::string catalogue(const std::string& section, const httplib::Request& req) {
+  // The links name our own address, never the request's Host, which anyone may write.
+  std::string catalogue(const std::string& section) {
     std::string body = "{\"server_level\":[";
     if (!opt.levelsDir.empty()) {
-      const std::string host = req.get_header_value("Host");
+      const std::string base =
+          opt.publicBase.empty() ? "http://" + opt.host + ":" + std::to_string(opt.port) + "/" : opt.publicBase;
       bool first = true;
       for (int n = 1; n <= 30; ++n) {
         const std::string name = "lv" + section + "_" + std::to_string(n) + ".txt";
@@ -160,7 +162,7 @@ struct Service::Impl {
         const bool has = fs::symlink_status(file, ec).type() == fs::file_type::regular;
         body += (first ? "" : ",") + std::string("{\"level\":\"") + std::to_string(n) +
                 "\",\"version\":" + jsonQuote(has ? fileVersion(readFile(file)) : "1") +
-                ",\"link\":" + jsonQuote("http://" + host + "/levels/" + name) + "}";
+                ",\"link\":" + jsonQuote(base + "levels/" + name) + "}";
         first = false;
       }
     }
@@ -173,7 +175,7 @@ struct Service::Impl {
       const std::string section = req.get_param_value("section");
       if (section.size() != 1 || section[0] < '1' || section[0] > '4')
         return reply(res, 400, result("unknown section"));
-      return reply(res, 200, catalogue(section, req));
+      return reply(res, 200, catalogue(section));
     }
     if (method == "getAppVersion")
       return reply(res, 200, "{\"id\":\"1\",\"version\":" + jsonQuote(opt.gameVersion) + "}");

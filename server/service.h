@@ -23,6 +23,7 @@ struct Options {
   int port = 8780;  // 0: any free port
   std::string gameVersion = "1.0.0";
   std::string levelsDir;  // level files for the catalogue; none: an empty catalogue
+  std::string publicBase; // where players reach us (ends in "/"); none: http://host:port/
   int threads = 128;      // each kept-alive connection holds one
   double addressRate = 40, addressBurst = 80;  // requests per address (0: no limit)
   double playerRate = 2, playerBurst = 30;     // score submissions per player

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/json.h"
@@ -223,6 +225,33 @@ TEST_P(LimitedService, AnAddressThatAsksTooOftenIsToldWhenToComeBack) {
   EXPECT_GE(std::stoi(last.header), 1);
 }
 
+class CatalogueService : public ServiceTest {
+  void configure(Options& o) override {
+    std::filesystem::create_directories(dir_.path / "levels");
+    std::ofstream(dir_.path / "levels" / "lv1_3.txt") << "{\"turn\": 9}";
+    o.levelsDir = (dir_.path / "levels").string();
+  }
+};
+
+TEST_P(CatalogueService, TheCatalogueListsTheFolderUnderOurOwnAddress) {
+  httplib::Headers forged{{"Host", "evil.example"}};
+  auto r = client_->Get("/zavriservices?method=getQuillfenMap&section=1", forged);
+  ASSERT_TRUE(r);
+  const auto doc = json::parse(r->body);
+  ASSERT_TRUE(doc);
+  const json::Value* list = doc->member("server_level");
+  ASSERT_EQ(list->size(), 30u);
+  EXPECT_EQ(list->at(0)->member("version")->text(), "1");  // no file: the built-in level stays
+  EXPECT_NE(list->at(2)->member("version")->text(), "1");
+  const std::string link(list->at(2)->member("link")->text());
+  EXPECT_EQ(link, "http://127.0.0.1:" + std::to_string(port_) + "/levels/lv1_3.txt");
+  auto file = client_->Get("/levels/lv1_3.txt");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->body, "{\"turn\": 9}");
+  EXPECT_EQ(client_->Get("/levels/lv1_4.txt")->status, 404);
+  EXPECT_EQ(client_->Get("/levels/..%2Flv1_3.txt")->status, 404);
+}
+
 class ThrottledPlayers : public ServiceTest {
   void configure(Options& o) override {
     o.playerRate = 0.01;
@@ -241,6 +270,7 @@ TEST_P(ThrottledPlayers, APlayerWhoSendsTooOftenWaitsAndOthersDoNot) {
   EXPECT_EQ(sendDaily(good, bob).status, 200);
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, CatalogueService, ::testing::Values("sqlite"), engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, ThrottledPlayers, ::testing::Values("sqlite"), engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceTest, ::testing::Values("sqlite", "postgresql"), engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, LimitedService, ::testing::Values("sqlite"), engineName);

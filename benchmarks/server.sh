@@ -82,6 +82,7 @@ echo "== PostgreSQL 15 (fsync on)"
 url=$(scripts/pg_cluster.sh start "$pgdir")
 engine_figures postgresql --database "$url" --connections 32
 
+# The cluster stays up for the crash check at the end.
 echo "== wrk on the board (SQLite), for comparison"
 rm -rf "$work/data"
 start --data "$work/data"
@@ -97,4 +98,6 @@ build/dev/benchmarks/bench_server --benchmark_repetitions="$runs" --benchmark_re
 if ((crash)); then
   echo "== kill -9 under load, 20 times (SQLite)"
   "$load" crash --server "$bin" --data "$work/crash" --players 30000 --days 3 --rounds 20 | tail -1
+  echo "== kill -9 under load, 20 times (PostgreSQL)"
+  "$load" crash --server "$bin" --database "$url" --players 20000 --days 3 --rounds 20 | tail -1
 fi

@@ -4,11 +4,11 @@
 //
 //   server_load submit --port P [--connections 64] [--seconds 10] [--players 10000] [--days 7]
 //   server_load board  --port P [--connections 64] [--seconds 10]
-//   server_load crash  --server BIN --data DIR [--rounds 20] [--connections 64] [--players 2000]
+//   server_load crash  --server BIN (--data DIR | --database URL) [--rounds 20] [--connections 64] [--players 2000]
 //   server_load abuse  --port P
 //
 // submit and board print requests per second and latency percentiles. crash
-// starts the server on SQLite in DIR, kills it with SIGKILL under load
+// starts the server (on SQLite in DIR, or on PostgreSQL), kills it with SIGKILL under load
 // `rounds` times, re-sends what was not answered (as the game's queue does),
 // and then checks in the database that every answered score is there, once.
 #include <httplib.h>
@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Args {
-  std::string mode, host = "127.0.0.1", server, data;
+  std::string mode, host = "127.0.0.1", server, data, database;
   int port = 0, connections = 64, players = 10000, days = 7, rounds = 20;
   double seconds = 10;
 };
@@ -217,8 +217,10 @@ struct ServerProcess {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args{a.server, "--data", a.data, "--port", "0", "--quiet", "--address-rate", "0",
-                                  "--player-rate", "1000/1000"};
+    std::vector<std::string> args{a.server, "--port", "0", "--quiet", "--address-rate", "0", "--player-rate",
+                                  "1000/1000"};
+    if (a.database.empty()) args.insert(args.end(), {"--data", a.data});
+    else args.insert(args.end(), {"--database", a.database});
     std::vector<char*> argv;
     for (auto& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
@@ -309,7 +311,7 @@ int crash(const Args& a) {
   }
 
   // What the database holds, against what the server answered: every row at once.
-  Store store(openSqlite(a.data));
+  Store store(a.database.empty() ? openSqlite(a.data) : openPostgres(a.database, 2));
   std::map<std::pair<std::string, std::string>, int> held;  // (token hash, day) -> taps
   long rows = 0;
   store.database().read([&](Sql& sql) {
@@ -437,6 +439,7 @@ int main(int argc, char** argv) {
     else if (k == "--rounds") a.rounds = std::atoi(v.c_str());
     else if (k == "--server") a.server = v;
     else if (k == "--data") a.data = v;
+    else if (k == "--database") a.database = v;
     else return std::fprintf(stderr, "server_load: unknown option %s\n", k.c_str()), 2;
   }
   signal(SIGPIPE, SIG_IGN);

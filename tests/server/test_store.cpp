@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/store.h"
 #include "server/tokens.h"
 #include "server_fixture.h"
@@ -135,6 +138,32 @@ TEST_P(StoreTest, AnEndlessRunCountsItsLevelsFromTheFirstWithoutAGap) {
   EXPECT_EQ(top[0].depth, 3);
   EXPECT_EQ(top[1].name, "Bob");
   EXPECT_EQ(top[1].depth, 2);
+}
+
+// Many requests at once, as the service's threads make them: a refused write
+// (a name taken in the same moment) leaves the writes beside it alone, and an
+// endless run counted from several threads misses none of its levels.
+TEST_P(StoreTest, WritesAtOnceNeitherLoseNorDoubleAnything) {
+  constexpr int kThreads = 12;
+  std::atomic<int> sameNameWon{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      if (store->addPlayer(name("Same Name"), hashToken("same" + std::to_string(t)), 1)) ++sameNameWon;
+      const std::string own = "Own " + std::to_string(t);
+      EXPECT_TRUE(store->addPlayer(name(own.c_str()), hashToken(own), 1)) << own;
+    });
+  for (auto& t : threads) t.join();
+  threads.clear();
+  EXPECT_EQ(sameNameWon, 1);
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(store->playerByToken(hashToken("Own " + std::to_string(t))));
+
+  const int64_t runner = add("Runner");
+  for (int depth = kThreads - 1; depth >= 0; --depth)
+    threads.emplace_back([&, depth] { store->submitEndless(runner, 77, depth, 3, 4000, "x", depth); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(store->endlessReached(runner, 77), kThreads);
+  EXPECT_EQ(store->endlessTop(10).at(0).depth, kThreads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"), engineName);

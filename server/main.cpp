@@ -1,7 +1,7 @@
 // rillmark-server: the game's web service. Names, verified daily and endless
 // scores and their boards, on SQLite in a folder or on PostgreSQL.
 //
-//   rillmark-server [--data DIR | --database postgresql://...] [--port N] [--host H]
+//   rillmark-server [--data DIR | --database postgresql://... [--read-database URL]] [--port N] [--host H]
 //                   [--levels DIR] [--public-base URL] [--game-version V] [--threads N] [--connections N]
 //                   [--address-rate R/B] [--player-rate R/B] [--quiet]
 #include <csignal>
@@ -31,7 +31,7 @@ bool rateArg(const std::string& s, double* rate, double* burst) {
 
 int usage(int code) {
   std::fprintf(code ? stderr : stdout,
-               "usage: rillmark-server [--data DIR | --database postgresql://...] [--port N] [--host H]\n"
+               "usage: rillmark-server [--data DIR | --database URL [--read-database URL]] [--port N] [--host H]\n"
                "                       [--levels DIR] [--public-base URL] [--game-version V] [--threads N] [--connections N]\n"
                "                       [--address-rate R/B] [--player-rate R/B] [--quiet]\n");
   return code;
@@ -41,13 +41,14 @@ int usage(int code) {
 
 int main(int argc, char** argv) {
   Options opt;
-  std::string data = "rillmark-data", database;
+  std::string data = "rillmark-data", database, readDatabase;
   int connections = 32;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (a == "--data") data = next();
     else if (a == "--database") database = next();
+    else if (a == "--read-database") readDatabase = next();
     else if (a == "--port") opt.port = std::atoi(next().c_str());
     else if (a == "--host") opt.host = next();
     else if (a == "--levels") opt.levelsDir = next();
@@ -76,8 +77,12 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   try {
+    if (!readDatabase.empty() && database.empty()) {
+      std::fprintf(stderr, "rillmark-server: --read-database goes with --database\n");
+      return 2;
+    }
     auto db = database.empty() ? openSqlite(data) : openPostgres(database, connections);
-    Store store(std::move(db));
+    Store store(std::move(db), readDatabase.empty() ? nullptr : openPostgres(readDatabase, connections));
     const int schema = store.migrate();
     Service service(store, opt);
     const int port = service.bind();

@@ -77,7 +77,8 @@ BoardEntry dailyEntry(const Row& r, int64_t rank) {
 
 }  // namespace
 
-Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+Store::Store(std::unique_ptr<Database> db, std::unique_ptr<Database> boards)
+    : db_(std::move(db)), boards_(std::move(boards)) {}
 
 int Store::migrate(int upTo) {
   int version = 0;
@@ -209,7 +210,7 @@ int Store::endlessReached(int64_t player, int64_t run) {
 
 std::vector<BoardEntry> Store::dailyTop(const std::string& day, int limit) {
   std::vector<BoardEntry> out;
-  db_->read([&](Sql& sql) {
+  boards().read([&](Sql& sql) {
     const Rows rows = sql.run(
         "SELECT p.name, d.taps, d.time_ms FROM daily_best d JOIN players p ON p.id = d.player_id"
         " WHERE d.day = $1 ORDER BY d.taps, d.time_ms, d.stored_ms, d.player_id LIMIT $2",
@@ -221,13 +222,13 @@ std::vector<BoardEntry> Store::dailyTop(const std::string& day, int limit) {
 
 int64_t Store::dailyFinishers(const std::string& day) {
   int64_t n = 0;
-  db_->read([&](Sql& sql) { n = sql.run("SELECT COUNT(*) FROM daily_best WHERE day = $1", {day}).at(0).integer(0); });
+  boards().read([&](Sql& sql) { n = sql.run("SELECT COUNT(*) FROM daily_best WHERE day = $1", {day}).at(0).integer(0); });
   return n;
 }
 
 std::vector<BoardEntry> Store::dailyAround(const std::string& day, int64_t player, int around) {
   std::vector<BoardEntry> out;
-  db_->read([&](Sql& sql) {
+  boards().read([&](Sql& sql) {
     const Rows mine =
         sql.run("SELECT taps, time_ms, stored_ms FROM daily_best WHERE player_id = $1 AND day = $2", {player, day});
     if (mine.empty()) return;
@@ -250,7 +251,7 @@ std::vector<BoardEntry> Store::dailyAround(const std::string& day, int64_t playe
 
 std::vector<BoardEntry> Store::endlessTop(int limit) {
   std::vector<BoardEntry> out;
-  db_->read([&](Sql& sql) {
+  boards().read([&](Sql& sql) {
     const Rows rows = sql.run(
         "SELECT p.name, b.depth FROM endless_best b JOIN players p ON p.id = b.player_id"
         " WHERE b.depth > 0 ORDER BY b.depth DESC, b.reached_ms, b.player_id LIMIT $1",

@@ -42,7 +42,9 @@ struct EndlessOutcome {
 
 class Store {
  public:
-  explicit Store(std::unique_ptr<Database> db);
+  // `boards`, when given, answers the boards' reads (a streaming replica of
+  // `db`); everything else, and every write, goes to `db`.
+  explicit Store(std::unique_ptr<Database> db, std::unique_ptr<Database> boards = nullptr);
   Database& database() { return *db_; }
 
   // Applies the migrations the database lacks, up to `upTo`; the version after.
@@ -70,7 +72,8 @@ class Store {
   std::vector<BoardEntry> endlessTop(int limit);
 
  private:
-  std::unique_ptr<Database> db_;
+  Database& boards() { return boards_ ? *boards_ : *db_; }
+  std::unique_ptr<Database> db_, boards_;
 };
 
 }  // namespace rillmark::server

@@ -166,6 +166,25 @@ TEST_P(StoreTest, WritesAtOnceNeitherLoseNorDoubleAnything) {
   EXPECT_EQ(store->endlessTop(10).at(0).depth, kThreads);
 }
 
+TEST_P(StoreTest, BoardsAreReadWhereTheyAreToldAndEverythingElseFromThePrimary) {
+  const int64_t ann = add("Ann");
+  store->submitDaily(ann, kDay, 7, 9000, "d", 1);
+  // A "replica" that is another, empty database shows where each read goes.
+  const std::string replicaUrl = GetParam() == "postgresql" ? freshPostgresSchema() : "";
+  auto replica = [&] {
+    return replicaUrl.empty() ? openSqlite((dir_.path / "replica").string()) : openPostgres(replicaUrl, 2);
+  };
+  Store(replica()).migrate();
+  Store split(open(), replica());
+  EXPECT_TRUE(split.dailyTop(kDay, 10).empty());
+  EXPECT_EQ(split.dailyFinishers(kDay), 0);
+  EXPECT_TRUE(split.dailyAround(kDay, ann, 5).empty());
+  const auto p = split.playerByToken(hashToken("Ann"));  // a new player is on the primary at once
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(split.submitDaily(p->id, kDay, 6, 9000, "e", 2).improved);
+  EXPECT_EQ(store->dailyTop(kDay, 1).at(0).taps, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"), engineName);
 
 }  // namespace

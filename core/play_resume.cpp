@@ -10,7 +10,6 @@
 #include "core/level_selection.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -53,12 +52,13 @@ std::optional<std::vector<GameScript::CountedTurn>> readTurns(const json::Value&
   std::vector<GameScript::CountedTurn> out;
   for (size_t i = 0; i < turns.size(); ++i) {
     const json::Value* t = turns.at(i);
-    const auto cell = t && t->size() == 2 ? json::parseInt32(t->at(0)->text()) : std::nullopt;
-    const auto way = t && t->size() == 2 ? json::parseInt32(t->at(1)->text()) : std::nullopt;
-    Soil* s = cell ? g.soilAt(*cell) : nullptr;
-    if (!s || !s->gameObject()->activeSelf() || !turnableKind(s->soilID, s->isEnd) || !way || (*way != 1 && *way != -1))
+    if (!t || t->size() != 2) return std::nullopt;
+    const int cell = json::parseInt32(t->at(0)->text()).value_or(-1);
+    const int way = json::parseInt32(t->at(1)->text()).value_or(0);
+    Soil* s = g.soilAt(cell);
+    if (!s || !s->gameObject()->activeSelf() || !turnableKind(s->soilID, s->isEnd) || (way != 1 && way != -1))
       return std::nullopt;
-    out.push_back({*cell, std::abs(s->rotationAngle) * float(*way)});
+    out.push_back({cell, std::abs(s->rotationAngle) * float(way)});
   }
   return out;
 }

@@ -7,15 +7,17 @@ namespace rillmark::server {
 int RateLimiter::take(const std::string& key, Clock::time_point now) {
   if (!enabled()) return 0;
   std::lock_guard lock(mutex_);
-  if (buckets_.size() >= maxKeys_) {
-    // A full bucket is the same as no bucket: those can go.
+  if (buckets_.size() >= maxKeys_ && now - lastSweep_ >= std::chrono::seconds(1)) {
+    // A full bucket is the same as no bucket: those can go. At most once a
+    // second, so a flood of new keys cannot make every request a sweep.
+    lastSweep_ = now;
     for (auto it = buckets_.begin(); it != buckets_.end();) {
       const double age = std::chrono::duration<double>(now - it->second.at).count();
       it = it->second.tokens + age * rate_ >= burst_ ? buckets_.erase(it) : std::next(it);
     }
-    // Still full (a flood of new keys): the newcomer waits like a spent bucket.
-    if (buckets_.size() >= maxKeys_) return std::max(1, int(std::ceil(1 / rate_)));
   }
+  // Still full (a flood of new keys): a newcomer waits like a spent bucket.
+  if (buckets_.size() >= maxKeys_ && !buckets_.count(key)) return std::max(1, int(std::ceil(1 / rate_)));
   auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, now});
   Bucket& b = it->second;
   if (!fresh) {

@@ -25,6 +25,7 @@ class RateLimiter {
   size_t maxKeys_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
+  Clock::time_point lastSweep_{};
 };
 
 }  // namespace rillmark::server

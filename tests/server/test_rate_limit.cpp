@@ -25,10 +25,11 @@ TEST(RateLimiter, ABurstThenTheRateAndEachKeyOnItsOwn) {
 }
 
 TEST(RateLimiter, AFloodOfNewKeysCannotGrowTheTableOrGetFreeRequests) {
-  RateLimiter limit(1, 1, 3);
+  RateLimiter limit(1, 2, 3);
   const auto t0 = RateLimiter::Clock::time_point{} + 100s;
   for (const char* k : {"a", "b", "c"}) EXPECT_EQ(limit.take(k, t0), 0);
-  EXPECT_GE(limit.take("d", t0), 1);       // full of spent buckets: the newcomer waits
+  EXPECT_GE(limit.take("d", t0), 1);       // full of used buckets: the newcomer waits
+  EXPECT_EQ(limit.take("a", t0), 0);       // a known key still has its own
   EXPECT_EQ(limit.take("d", t0 + 5s), 0);  // the old buckets are full again and forgotten
 }
 

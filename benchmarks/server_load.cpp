@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "core/generated_play.h"
@@ -312,10 +313,15 @@ int crash(const Args& a) {
 
   // What the database holds, against what the server answered: every row at once.
   Store store(a.database.empty() ? openSqlite(a.data) : openPostgres(a.database, 2));
+  // Only this run's players and days: the database may hold others' rows.
+  std::set<std::string> ours, ourDays;
+  for (const auto& t : tokens) ours.insert(hashToken(t));
+  for (const auto& d : days) ourDays.insert(d.date);
   std::map<std::pair<std::string, std::string>, int> held;  // (token hash, day) -> taps
   long rows = 0;
   store.database().read([&](Sql& sql) {
     for (const Row& r : sql.run("SELECT p.token_hash, d.day, d.taps FROM daily_best d JOIN players p ON p.id = d.player_id")) {
+      if (!ours.count(r.text(0)) || !ourDays.count(r.text(1))) continue;
       held[{r.text(0), r.text(1)}] = int(r.integer(2));
       ++rows;
     }

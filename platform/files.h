@@ -47,7 +47,7 @@ std::string joinedLines(std::string_view bytes);
 // file it names is replaced. A device or a pipe is written through, never
 // replaced (a pipe without a reader fails at once); a folder, a socket or a
 // block device is refused.
-bool writeAllBytes(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool writeAllBytes(const std::string& path, std::string_view bytes);
 // writeAllBytes calls made so far on the calling thread, for tests and
 // benchmarks that watch how writes spread over frames.
 unsigned long writeCount();
@@ -58,7 +58,7 @@ int removeStaleTemporaries(const std::string& dir, const std::function<bool(std:
 // False when the file does not exist or cannot be removed.
 bool removeFile(const std::string& path);
 // Renames; replaces `to` when it is a file.
-bool moveFile(const std::string& from, const std::string& to);
+[[nodiscard]] bool moveFile(const std::string& from, const std::string& to);
 
 // Hears of every stored file changed through these functions or announced with
 // changed(): a browser keeps files in memory and must flush them to its store.

@@ -173,7 +173,7 @@ TEST_F(Sync, FirstRunDownloadsChangedEntriesByPositionWithPlainSlashes) {
 
 TEST_F(Sync, FailedOrDamagedDownloadsKeepTheOldFileAndVersion) {
   Service svc;
-  files::writeAllBytes((dir / "lv1_1.txt").string(), "old");
+  ASSERT_TRUE(files::writeAllBytes((dir / "lv1_1.txt").string(), "old"));
   Prefs::setString("ver_level1_0", "4");
   svc.route("/zavriservices?getQuillfenMap",
             "{\"server_level\": [" + svc.entry("1", "5", "broken.txt") + "," + svc.entry("2", "5", "missing.txt") + "]}");
@@ -274,7 +274,7 @@ TEST_F(Sync, LeavingTheScreenMidDownloadLeavesTheOldFile) {
   svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + svc.entry("1", "9", "slow.txt") + "]}");
   svc.route("/files/slow.txt", kGoodLevel);
   svc.delayFiles(300);
-  files::writeAllBytes((dir / "lv1_1.txt").string(), "old");
+  ASSERT_TRUE(files::writeAllBytes((dir / "lv1_1.txt").string(), "old"));
   check();
   ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 1; }));
   engine.destroy(owner->gameObject());  // the screen is left
@@ -360,7 +360,7 @@ TEST_F(Sync, OnlyAbsoluteWebLinksAreFetched) {
   };
   std::string answer = "{\"server_level\": [";
   for (size_t i = 0; i < bad.size(); ++i) {
-    files::writeAllBytes((dir / ("lv1_" + std::to_string(i + 1) + ".txt")).string(), "old");
+    ASSERT_TRUE(files::writeAllBytes((dir / ("lv1_" + std::to_string(i + 1) + ".txt")).string(), "old"));
     answer += "{\"level\":\"1\",\"version\":\"2\",\"link\":" + bad[i] + "},";
   }
   svc.route("/zavriservices?getRillmarkMap", answer + svc.entry("6", "2", "a.txt") + "]}");

@@ -1,5 +1,6 @@
 // generate, batch and rating.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "core/map_handler.h"
 
+#include "core/deduction.h"
 #include "core/generated_play.h"
 #include "core/level_generator.h"
 #include "core/soil.h"
@@ -158,8 +160,11 @@ int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::
     scores.push_back(r.score);
     char score[16];
     std::snprintf(score, sizeof score, "%.2f", r.score);
+    const Deduction d0 = deduce(a->model), d1 = deduce(a->model, {1});
     out << n << "\t" << score << "\t" << r.band << "\t" << r.taps << "\t" << r.pathTiles << "\t" << r.specials
-        << "\t" << r.sprouts << "\t" << r.nodes << "\n";
+        << "\t" << r.sprouts << "\t" << r.nodes << "\t" << d0.solved << d1.solved << "\t" << d1.hardest << "\t" << d1.steps
+        << "\t" << d1.uses[1] << "," << d1.uses[2] << "," << d1.uses[3] << "," << d1.uses[4] << "," << d1.uses[5]
+        << "\t" << std::popcount(d1.on) << "\n";
   }
   // Spearman's rank correlation of rating against level order.
   std::vector<int> order(scores.size());

@@ -50,7 +50,10 @@ class Reasoner {
       }
       s_.dom[size_t(i)] = c.turnable ? uint8_t((1u << c.period) - 1) : uint8_t(1);
       if (c.door) doors_ |= bit(i);
-      if (c.pump || c.purifier) dirt_ = true;
+      if (c.pump && c.polutionID > 0 && c.polutionID < kColours) {
+        int& slot = colourSlot_[size_t(c.polutionID)];
+        if (slot == 0) slot = ++colourCount_;
+      }
     }
     s_.on = m_.ends & ~s_.off;
     if ((m_.ends & s_.off) != 0) s_.bad = true;
@@ -131,7 +134,10 @@ class Reasoner {
     if (deadEnds(s, count)) return kDeadEnd;
     if (upTo >= kForced && forced(s, count)) return kForced;
     if (upTo >= kOnlyWay && flowRule(s, false, count)) return kOnlyWay;
-    if (upTo >= kCleanWater && dirt_ && flowRule(s, true, count)) return kCleanWater;
+    if (upTo >= kCleanWater && colourCount_ > 0 && flowRule(s, true, count)) {
+      if (count) out_.promised = true;
+      return kCleanWater;
+    }
     return 0;
   }
 
@@ -205,7 +211,7 @@ class Reasoner {
     g.moves.clear();
     g.starts.clear();
     g.colours = colours;
-    const int colourCount = colours ? kColours : 1;
+    const int colourCount = colours ? colourCount_ + 1 : 1;
     for (int x = 0; x < kCellCount; ++x) {
       if (has(s.off, x)) continue;
       const ModelCell& c = cell(x);
@@ -218,7 +224,7 @@ class Reasoner {
         if (!in) continue;
         for (int colour = 0; colour < colourCount; ++colour) {
           const int from = Flow::id(x, entry, colour);
-          const int leaving = colours ? dirtLeaving(c, colour) : 0;
+          const int leaving = colours ? dirtLeaving(c, colour, colourSlot_) : 0;
           if (c.source && entry == kHub && colour == 0) g.starts.push_back(int16_t(from));
           if (c.source && entry != kHub) continue;
           for (int b = 0; b < 6; ++b) {
@@ -241,11 +247,13 @@ class Reasoner {
       }
     }
   }
-  // The dirt water carries out of a tile it came into with `colour`.
-  static int dirtLeaving(const ModelCell& c, int colour) {
+  // The dirt water carries out of a tile it came into with `colour` (colours
+  // are numbered by slot, only those of the board's pumps).
+  static int dirtLeaving(const ModelCell& c, int colour, const std::array<int, kColours>& slot) {
     int out = colour;
-    if (c.pump && out == 0) out = std::clamp(c.polutionID, 0, kColours - 1);
-    if (c.purifier && out != 0 && (c.purifierID == 5 || c.purifierID == out)) out = 0;
+    if (c.pump && out == 0 && c.polutionID > 0 && c.polutionID < kColours) out = slot[size_t(c.polutionID)];
+    if (c.purifier && out != 0 && (c.purifierID == 5 || slot[size_t(std::clamp(c.purifierID, 0, kColours - 1))] == out))
+      out = 0;
     return out;
   }
 
@@ -355,7 +363,7 @@ class Reasoner {
         reach(g, seen, i, -1, 0);
         if (!sproutsReached(seen)) {
           markOn(s, i, rule, count);
-          moved = true;
+          return true;
         }
       }
       const uint8_t dom = s.dom[size_t(i)];
@@ -368,10 +376,10 @@ class Reasoner {
       }
       if (keep != dom) {
         narrow(s, i, keep, rule, count);
-        moved = true;
+        return true;
       }
     }
-    return moved;
+    return false;
   }
 
   // --- one step of trial ----------------------------------------------------
@@ -379,9 +387,14 @@ class Reasoner {
   bool fails(State t) {
     const bool was = counting_;
     counting_ = false;
-    for (int guard = 0; !t.bad && guard < 200; ++guard)
-      if (step(t, kCleanWater, false) == 0) break;
+    bool clean = false;
+    for (int guard = 0; !t.bad && guard < 200; ++guard) {
+      const int rule = step(t, kCleanWater, false);
+      if (rule == 0) break;
+      clean |= rule == kCleanWater;
+    }
     counting_ = was;
+    if (t.bad && clean) out_.promised = true;
     return t.bad;
   }
 
@@ -466,7 +479,8 @@ class Reasoner {
   Deduction& out_;
   State s_;
   uint64_t doors_ = 0;
-  bool dirt_ = false;
+  std::array<int, kColours> colourSlot_{};  // pump colour -> its number here (0: none)
+  int colourCount_ = 0;
   bool counting_ = true;
   Flow flow_;
   std::vector<uint8_t> fwd_, seen_, back_;

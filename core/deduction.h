@@ -46,6 +46,9 @@ struct Deduction {
   int steps = 0;                                   // facts found, one per tile and rule
   std::array<int, kRuleCount + 1> uses{};          // facts found by each rule
   int trials = 0;                                  // lookahead steps taken
+  // Some conclusion rests on the clean-water promise, which the game does not
+  // enforce: the solution found is the only clean one, not proven the only one.
+  bool promised = false;
   Taps taps{};        // when solved: the taps of the one solution
   uint64_t path = 0;  // when solved: the tiles it uses
 };

@@ -32,13 +32,14 @@ long daysFromCivil(int y, int m, int d) {
 // frames, while the loading panel fills, and the play screen's first look
 // waits for it only if it is not done yet. Without threads (a browser build
 // may have none) the level is made at that first look.
-void enter(Mode mode, int difficulty, uint64_t seed) {
+void enter(Mode mode, int difficulty, uint64_t seed, int growth = 0) {
   play.mode = mode;
   play.difficulty = difficulty;
+  play.growth = growth;
   play.seed = seed;
   GameScript::selectedLevel = kGeneratedLevel;
   pending = std::async(std::launch::async | std::launch::deferred,
-                       [seed, difficulty] { return generateLevel(seed, difficulty); })
+                       [seed, difficulty, growth] { return generateLevel(seed, difficulty, growth); })
                 .share();
 }
 
@@ -107,7 +108,8 @@ std::string isoDate(long z) {
 }
 
 int dailyDifficulty(long day) {
-  static constexpr int kByWeekday[] = {2, 3, 4, 5, 6, 7, 9};  // Monday first
+  // Monday first: one step up every day, the hardest on Sunday.
+  static constexpr int kByWeekday[] = {2, 3, 4, 6, 7, 8, kMaxDifficulty};
   const long weekday = ((day % 7) + 7 + 3) % 7;                // 1970-01-01 was a Thursday
   return kByWeekday[weekday];
 }
@@ -117,6 +119,11 @@ uint64_t dailySeed(long day) { return uint64_t(day) * 2654435761ull + 0x5eed; }
 uint64_t endlessSeed(uint64_t run, int depth) { return run * 1000 + uint64_t(depth); }
 
 int endlessDifficulty(int depth) { return std::clamp(1 + depth / 3, kMinDifficulty, kMaxDifficulty); }
+
+int endlessGrowth(int depth) {
+  const int pastTop = depth / 3 + 1 - kMaxDifficulty;
+  return std::clamp(pastTop, 0, kMaxGrowth);
+}
 
 bool startDaily(const std::string& date) {
   stop();
@@ -133,7 +140,7 @@ bool startDaily(const std::string& date) {
 bool startEndless() {
   stop();
   const int depth = std::max(0, Prefs::getInt("endlessDepth", 0));
-  enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(runSeed(), depth));
+  enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(runSeed(), depth), endlessGrowth(depth));
   play.depth = depth;
   return true;
 }

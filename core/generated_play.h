@@ -22,6 +22,7 @@ struct Play {
   std::string date;    // daily: the day it belongs to
   int depth = 0;       // endless: levels finished in this run before this one
   int difficulty = 0;
+  int growth = 0;      // endless past the hardest difficulty: how much fuller its boards are
   uint64_t seed = 0;
   std::string text;
   std::optional<json::Value> document;
@@ -37,8 +38,10 @@ std::string isoDate(long dayNumber);
 // Monday easy, Sunday hard.
 int dailyDifficulty(long dayNumber);
 uint64_t dailySeed(long dayNumber);
-// Rises by one every three levels of a run, up to the hardest.
+// Rises by one every three levels of a run, up to the hardest; from there
+// the boards grow fuller every three levels (generateLevel's `growth`).
 int endlessDifficulty(int depth);
+int endlessGrowth(int depth);
 uint64_t endlessSeed(uint64_t run, int depth);
 
 // Enters the level and starts making it; false (with one log line) when the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/level_check.h"
+#include "core/level_document.h"
 #include "core/tile_templates.h"
 #include "platform/json.h"
 
@@ -31,25 +32,50 @@ int SeededRandom::below(int n) {
 
 int moveMargin(int fewestTaps) { return std::max(3, (fewestTaps + 3) / 4); }
 
+namespace {
+// Raw measures from about 0.6 (a board of eight tiles) to 9.5 (a full board
+// with every piece) fill the ten bands.
+constexpr double kRatingScale = 1.12, kRatingOffset = 0.6;
+}  // namespace
+
+int bandOf(double score) { return std::max(1, int(std::floor(score / kBandWidth)) + 1); }
+
 LevelRating rateLevel(const BoardModel& m, const SearchResult& r) {
-  LevelRating out;
+  LevelRating out = rateLevel(m, deduce(m, {1}));
   out.taps = r.taps;
   out.pathTiles = scrambleBase(m, r.bestPath);
   out.nodes = r.nodes;
+  return out;
+}
+
+LevelRating rateLevel(const BoardModel& m, const Deduction& d) {
+  LevelRating out;
+  if (d.solved) {
+    // The one solution's taps are the fewest: any other way that finishes
+    // holds it, and more.
+    for (int i = 0; i < kCellCount; ++i)
+      if (d.path >> i & 1) out.taps += d.taps[size_t(i)];
+    out.pathTiles = scrambleBase(m, d.path);
+  }
+  out.reasoned = d.solved;
+  out.hardest = d.hardest;
+  out.steps = d.steps;
+  out.trials = d.trials;
   for (const ModelCell& c : m.cells) {
     if (c.hidden) continue;
     out.specials += int(c.pump) + int(c.purifier) + int(c.door);
     out.sprouts += int(c.end);
   }
-  // Weighted from the built-in levels, whose order a designer chose: the
-  // search's branching says how much a player must try, the taps and tiles how
-  // long the way is, the special pieces how much there is to think about.
-  out.score = 0.55 * std::log2(1.0 + double(r.nodes)) + 0.06 * out.taps + 0.12 * out.pathTiles +
-              0.35 * out.specials + 0.35 * out.sprouts;
-  static constexpr double kBandStarts[] = {0, 4.6, 5.8, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.2};
-  out.band = 1;
-  for (int b = 1; b < kMaxDifficulty; ++b)
-    if (out.score >= kBandStarts[b]) out.band = b + 1;
+  // Weighted against the built-in levels, whose order a designer chose: the
+  // hardest rule says what kind of thinking is needed, the facts how much of
+  // it, the tiles found to carry water how wide the board is, the sprouts and
+  // special pieces how much there is to keep in mind. A board the rules do not
+  // finish is rated as if the search had to guess once more.
+  const double raw = 0.3 * std::max(0, d.hardest - 1) + 0.2 * std::sqrt(double(d.steps)) +
+                     0.05 * std::popcount(d.on) + 0.4 * std::max(0, out.sprouts - 1) +
+                     0.4 * std::min(out.specials, 5) + 0.1 * std::sqrt(double(d.trials)) + (d.solved ? 0.0 : 1.5);
+  out.score = kRatingScale * (raw - kRatingOffset);
+  out.band = bandOf(out.score);
   return out;
 }
 
@@ -58,36 +84,45 @@ namespace {
 bool has(uint64_t set, int i) { return set >> i & 1; }
 uint64_t bit(int i) { return 1ull << i; }
 
+// The cell on the other side of the middle column, and a shape seen in that mirror.
+int mirrorCell(int i) { return rowOf(i) * kColumns + (kColumns - 1 - columnOf(i)); }
+
 // What a difficulty asks for. Ranges are inclusive; the rating decides in the end.
 struct Recipe {
+  int columns, rows;  // the centred part of the board the level keeps to
+  int fill;           // tiles on the board at least
   int fountains[2];
   int sprouts[2];
   int branch[2];      // cells from the tree to a new sprout
-  int pumps[2];
+  int pumps;          // pumps, each with a purifier down its way
   int doorsPercent;   // chance of a pair of doors
-  int decoyPercent;   // free cells that get a stray pipe
-  int waterPurifierPercent;
   int wrongPurifierPercent;
-  int limitPercent;   // chance of a move limit
+  int symmetryPercent;  // chance that the tiles stand mirrored about the middle column
+  int limitPercent;     // chance of a move limit
+  int lookahead;        // steps of trial the reasoning may need
+  int mostTaps;         // taps from the solution a path tile starts at, at most
 };
 
+// Pumps and purifiers come in at 3, as at level 8 of the thirty; doors at 6,
+// as at level 19; both stay from there up.
 constexpr Recipe kRecipes[kMaxDifficulty] = {
-    {{1, 1}, {1, 1}, {2, 3}, {0, 0}, 0, 0, 0, 0, 0},
-    {{1, 1}, {1, 2}, {3, 4}, {0, 0}, 0, 15, 0, 0, 0},
-    {{1, 1}, {2, 2}, {3, 5}, {0, 1}, 0, 30, 0, 0, 0},
-    {{1, 1}, {2, 3}, {3, 5}, {1, 1}, 0, 40, 30, 0, 0},
-    {{1, 1}, {2, 3}, {4, 6}, {1, 1}, 25, 50, 30, 40, 0},
-    {{1, 2}, {3, 3}, {4, 6}, {1, 2}, 35, 60, 30, 50, 0},
-    {{1, 2}, {3, 4}, {4, 6}, {1, 2}, 40, 70, 30, 50, 20},
-    {{1, 2}, {4, 5}, {4, 7}, {1, 2}, 45, 80, 30, 60, 30},
-    {{2, 2}, {4, 6}, {4, 7}, {2, 2}, 50, 85, 30, 60, 30},
-    {{2, 3}, {5, 7}, {4, 7}, {2, 3}, 60, 95, 30, 70, 30},
+    {3, 4, 8, {1, 1}, {1, 1}, {2, 3}, 0, 0, 0, 40, 0, 0, 2},
+    {3, 5, 10, {1, 1}, {1, 2}, {2, 4}, 0, 0, 0, 40, 0, 0, 2},
+    {5, 5, 12, {1, 1}, {1, 2}, {3, 4}, 1, 0, 0, 40, 0, 0, 3},
+    {5, 5, 14, {1, 1}, {2, 2}, {3, 4}, 1, 0, 20, 40, 0, 0, 3},
+    {5, 6, 16, {1, 1}, {2, 3}, {3, 5}, 1, 0, 30, 40, 0, 0, 3},
+    {5, 7, 19, {1, 1}, {2, 3}, {3, 5}, 1, 100, 40, 40, 0, 0, 3},
+    {5, 7, 22, {1, 2}, {3, 3}, {3, 5}, 1, 100, 50, 40, 20, 0, 4},
+    {5, 7, 25, {1, 2}, {4, 5}, {3, 6}, 2, 100, 50, 40, 30, 0, 4},
+    {5, 7, 28, {2, 2}, {5, 6}, {3, 6}, 2, 100, 60, 40, 30, 0, 4},
+    {5, 7, 30, {2, 2}, {6, 7}, {3, 6}, 2, 100, 60, 40, 30, 1, 4},
 };
 
 struct Templates {
-  int fountain = -1, door = -1;
-  std::vector<int> pipes;   // every pipe shape, by template number
-  std::vector<int> strays;  // pipes that may stand off the way: not the six-way star, which joins everything
+  int fountain = -1, door = -1, cap = -1;
+  std::vector<int> pipes;    // every pipe shape, by template number
+  std::vector<int> strays;   // pipes that may stand off the way: not the six-way star, which joins everything
+  std::vector<int> simple;   // strays of one or two pipe ends, for the first levels
   std::vector<uint8_t> edges;  // template number -> openings as a bit set
   Templates() {
     const auto& infos = tileTemplateInfos();
@@ -100,8 +135,13 @@ struct Templates {
       else if (t.door && t.openings.size() == 1) door = t.number;
       else if (!t.door && !t.openings.empty()) pipes.push_back(t.number);
     }
-    for (int p : pipes)
-      if (edges[size_t(p)] != 0x3f) strays.push_back(p);
+    for (int p : pipes) {
+      const int arms = std::popcount(edges[size_t(p)]);
+      if (arms == 6) continue;
+      strays.push_back(p);
+      if (arms <= 2) simple.push_back(p);
+      if (arms == 1) cap = p;
+    }
   }
   // A pipe template and rotation whose openings are exactly `want`.
   bool pipeFor(uint8_t want, int& tmpl, int& rotation) const {
@@ -126,32 +166,35 @@ const Templates& templates() {
   return t;
 }
 
-struct Cell {
-  int tmpl = 0;
-  int rotation = 0;  // as solved
-  bool end = false, water = false, pump = false, purifier = false;
-  int polutionID = 0, purifierID = 0;
-};
+enum class Role { Free, Fountain, Pipe, Sprout, Door, Decoy };
 
-enum class Role { Free, Fountain, Pipe, Sprout, Door };
-
-// One attempt: a forest of pipes from each fountain to its sprouts, doors
-// joining a far branch to the rest, then pollution, strays and the scramble.
+// One attempt: a forest of pipes from each fountain to its sprouts inside a
+// centred window, doors joining a far branch to the rest, pollution, then
+// decoys around it (mirrored at some seeds) and the scramble.
 class Builder {
  public:
-  Builder(SeededRandom& rng, const Recipe& recipe) : rng_(rng), recipe_(recipe) {
+  Builder(SeededRandom& rng, const Recipe& recipe, int push) : rng_(rng), recipe_(recipe), push_(push) {
     parent_.fill(-1);
+    const int firstColumn = (kColumns - recipe.columns) / 2;
+    const int rows = std::clamp(recipe.rows + (push > 0 ? 1 : 0), 1, kRows);
+    const int firstRow = (kRows - rows) / 2;
+    for (int i = 0; i < kCellCount; ++i) {
+      const int c = columnOf(i), r = rowOf(i);
+      if (!isPlaceholder(i) && c >= firstColumn && c < firstColumn + recipe.columns && r >= firstRow &&
+          r < firstRow + rows)
+        window_ |= bit(i);
+    }
   }
 
-  bool build() {
+  bool build(int extraSprouts) {
     const int fountains = pick(recipe_.fountains);
-    const int sprouts = std::max(pick(recipe_.sprouts), fountains);
+    const int sprouts = std::max(pick(recipe_.sprouts) + extraSprouts, fountains);
     for (int f = 0; f < fountains; ++f) {
       const int at = randomFree(true);
       if (at < 0) return false;
       role_[size_t(at)] = Role::Fountain;
       tree_ |= bit(at);
-      if (!branch(at, pick(recipe_.branch))) return false;
+      if (!branch(at, length())) return false;
     }
     const bool doors = rng_.chance(recipe_.doorsPercent) && sprouts >= 2;
     int placed = fountains;
@@ -161,78 +204,167 @@ class Builder {
     }
     for (int tries = 0; placed < sprouts && tries < 40; ++tries) {
       const int from = randomNode();
-      if (from >= 0 && branch(from, pick(recipe_.branch))) ++placed;
+      if (from >= 0 && branch(from, length())) ++placed;
     }
     if (placed < sprouts) return false;
-    pollute();
-    return true;
+    return pollute();
   }
 
-  // The document with every path tile turned away from its solution.
-  std::string document(int turnLimit) {
+  // Stray pipes around the tree until the board is as full as asked, every one
+  // beside a tile it could meet.
+  void decorate(int fill) {
     const Templates& t = templates();
-    std::array<Cell, kCellCount> cells{};
-    for (int i = 0; i < kCellCount; ++i) {
-      if (!has(tree_, i)) continue;
-      Cell& c = cells[size_t(i)];
-      const uint8_t e = edges_[size_t(i)];
-      switch (role_[size_t(i)]) {
-        case Role::Fountain:
-        case Role::Sprout:
-          c.tmpl = t.fountain;
-          c.rotation = std::countr_zero(e);
-          c.end = role_[size_t(i)] == Role::Sprout;
-          c.water = !c.end;
-          break;
-        case Role::Door:
-          c.tmpl = t.door;
-          c.rotation = std::countr_zero(e);
-          break;
-        default:
-          t.pipeFor(e, c.tmpl, c.rotation);
+    symmetric_ = rng_.chance(recipe_.symmetryPercent);
+    auto add = [&](int i, int tmpl) {
+      role_[size_t(i)] = Role::Decoy;
+      decoy_[size_t(i)] = tmpl;
+      rotation_[size_t(i)] = rng_.below(6);
+    };
+    const std::vector<int>& kinds = recipe_.mostTaps <= 2 ? t.simple : t.strays;
+    auto anyKind = [&] { return kinds[size_t(rng_.below(int(kinds.size())))]; };
+    if (symmetric_) {
+      for (int i = 0; i < kCellCount; ++i) {
+        const int m = mirrorCell(i);
+        if (!has(tree_, i) || m == i || !has(window_, m) || role_[size_t(m)] != Role::Free) continue;
+        int tmpl = 0, rotation = 0;
+        const bool pipe = role_[size_t(i)] == Role::Pipe && t.pipeFor(edges_[size_t(i)], tmpl, rotation);
+        add(m, pipe && std::popcount(t.edges[size_t(tmpl)]) < 6 ? tmpl : anyKind());
       }
-      c.pump = pump_[size_t(i)] > 0;
+    }
+    while (tiles() < fill) {
+      std::vector<int> room;
+      for (int i = 0; i < kCellCount; ++i)
+        if (has(window_, i) && role_[size_t(i)] == Role::Free && touchesTile(i)) room.push_back(i);
+      if (room.empty()) break;
+      const int at = room[size_t(rng_.below(int(room.size())))];
+      add(at, anyKind());
+      const int m = mirrorCell(at);
+      if (symmetric_ && m != at && has(window_, m) && role_[size_t(m)] == Role::Free) add(m, anyKind());
+    }
+  }
+
+  // Every path tile turned away from its solution; a start that wets a sprout
+  // is turned again.
+  void scramble() {
+    const Templates& t = templates();
+    for (int i = 0; i < kCellCount; ++i) {
+      if (!has(tree_, i) || role_[size_t(i)] == Role::Fountain) continue;
+      const int tmpl = templateAt(i), period = t.period(tmpl);
+      const int most = std::min(recipe_.mostTaps, period - 1);
+      start_[size_t(i)] = period > 1 ? (solvedRotation(i) - rng_.between(1, most) + 6) % 6 : solvedRotation(i);
+    }
+  }
+
+  LevelDocument document() const {
+    const Templates& t = templates();
+    LevelDocument doc;
+    for (int i = 0; i < kCellCount; ++i) {
+      LevelCell& c = doc.cells[size_t(i)];
+      const Role role = role_[size_t(i)];
+      if (role == Role::Free) continue;
+      c.soilID = templateAt(i);
+      if (role == Role::Decoy) {
+        c.rotation = rotation_[size_t(i)];
+        continue;
+      }
+      c.rotation = role == Role::Fountain ? solvedRotation(i) : start_[size_t(i)];
+      c.isEnd = role == Role::Sprout;
+      c.hasWater = role == Role::Fountain;
+      c.hasPolution = pump_[size_t(i)] > 0;
       c.polutionID = pump_[size_t(i)];
-      c.purifier = purifier_[size_t(i)] > 0;
+      c.hasPurifier = purifier_[size_t(i)] > 0;
       c.purifierID = purifier_[size_t(i)];
     }
-    // Strays: pipes off the way that look as if they might belong to it.
-    for (int i = 0; i < kCellCount; ++i) {
-      if (has(tree_, i) || isPlaceholder(i) || !rng_.chance(recipe_.decoyPercent)) continue;
-      Cell& c = cells[size_t(i)];
-      c.tmpl = t.strays[size_t(rng_.below(int(t.strays.size())))];
-      c.rotation = rng_.below(6);
-    }
-    std::string out = "{\n";
-    if (turnLimit > 0) out += "  \"turn\": " + std::to_string(turnLimit) + ",\n";
-    out += "  \"soilList\": [\n";
-    for (int i = 0; i < kCellCount; ++i) {
-      const Cell& c = cells[size_t(i)];
-      int rotation = c.rotation;
-      const bool turnable = c.tmpl != 0 && !(c.tmpl == t.fountain && !c.end);
-      if (has(tree_, i) && turnable) {
-        const int period = t.period(c.tmpl);
-        // Early boards ask for a tap or two per tile, as the first levels do.
-        const int most = recipe_.decoyPercent < 20 ? std::min(2, period - 1) : period - 1;
-        if (period > 1) rotation = (c.rotation - rng_.between(1, most) + 6) % 6;
-      }
-      auto flag = [](bool b) { return b ? "true" : "false"; };
-      out += "    {\"soilID\": " + std::to_string(c.tmpl) + ", \"rotation\": " + std::to_string(rotation) +
-             ", \"isEnd\": " + flag(c.end) + ", \"hasWater\": " + flag(c.water) +
-             ", \"hasPurifier\": " + flag(c.purifier) + ", \"hasPolution\": " + flag(c.pump) +
-             ", \"purifierID\": " + std::to_string(c.purifierID) +
-             ", \"polutionID\": " + std::to_string(c.polutionID) + "}" + (i + 1 < kCellCount ? ",\n" : "\n");
-    }
-    out += "  ]\n}\n";
-    return out;
+    (void)t;
+    return doc;
   }
 
   uint64_t tree() const { return tree_; }
+  uint64_t decoys() const {
+    uint64_t out = 0;
+    for (int i = 0; i < kCellCount; ++i)
+      if (role_[size_t(i)] == Role::Decoy) out |= bit(i);
+    return out;
+  }
+  int tiles() const { return std::popcount(tree_ | decoys()); }
+  // A decoy in the way of the reasoning: gone, or left as a cap, which can
+  // never carry water on.
+  void simplify(int i, bool remove) {
+    if (remove) {
+      role_[size_t(i)] = Role::Free;
+      decoy_[size_t(i)] = 0;
+    } else {
+      decoy_[size_t(i)] = templates().cap;
+    }
+  }
+  // Decoys cut off from the tree by an earlier simplification go too: a
+  // group of pipes standing apart reads as noise.
+  void dropIslands() {
+    uint64_t joined = tree_;
+    const uint64_t all = tree_ | decoys();
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (int i = 0; i < kCellCount; ++i) {
+        if (!has(all & ~joined, i)) continue;
+        for (int e = 0; e < 6; ++e)
+          if (int n = neighbour(i, e); n >= 0 && has(joined, n)) {
+            joined |= bit(i);
+            grew = true;
+            break;
+          }
+      }
+    }
+    for (int i = 0; i < kCellCount; ++i)
+      if (has(all & ~joined, i)) simplify(i, true);
+  }
+  // Whether every decoy stands beside a tile whose pipe end could meet it.
+  bool decoysMeetSomething() const {
+    for (int i = 0; i < kCellCount; ++i)
+      if (role_[size_t(i)] == Role::Decoy && !touchesTile(i)) return false;
+    return true;
+  }
 
  private:
   int pick(const int (&range)[2]) { return rng_.between(range[0], range[1]); }
+  int length() { return std::max(1, pick(recipe_.branch) + std::max(0, push_)); }
 
-  bool free(int cell) const { return onBoard(cell) && !isPlaceholder(cell) && !has(tree_, cell); }
+  bool free(int cell) const { return onBoard(cell) && has(window_, cell) && role_[size_t(cell)] == Role::Free; }
+
+  // A neighbour that can turn a pipe end toward this cell (a fountain that
+  // gives water only if it already points here).
+  bool touchesTile(int i) const {
+    for (int e = 0; e < 6; ++e) {
+      const int n = neighbour(i, e);
+      if (n < 0 || role_[size_t(n)] == Role::Free) continue;
+      if (role_[size_t(n)] != Role::Fountain || (edges_[size_t(n)] >> oppositeEdge(e) & 1)) return true;
+    }
+    return false;
+  }
+
+  int templateAt(int i) const {
+    const Templates& t = templates();
+    switch (role_[size_t(i)]) {
+      case Role::Fountain:
+      case Role::Sprout: return t.fountain;
+      case Role::Door: return t.door;
+      case Role::Decoy: return decoy_[size_t(i)];
+      case Role::Pipe: {
+        int tmpl = 0, rotation = 0;
+        t.pipeFor(edges_[size_t(i)], tmpl, rotation);
+        return tmpl;
+      }
+      default: return 0;
+    }
+  }
+  int solvedRotation(int i) const {
+    const Role role = role_[size_t(i)];
+    if (role == Role::Pipe) {
+      int tmpl = 0, rotation = 0;
+      templates().pipeFor(edges_[size_t(i)], tmpl, rotation);
+      return rotation;
+    }
+    return std::countr_zero(edges_[size_t(i)]);
+  }
 
   std::vector<int> freeNeighbours(int cell) const {
     std::vector<int> out;
@@ -279,7 +411,7 @@ class Builder {
     for (int k = 0; k <= length; ++k) {
       std::vector<int> next;
       for (int e = 0; e < 6; ++e)
-        if (int n = neighbour(at, e); n >= 0 && !isPlaceholder(n) && !has(taken, n)) next.push_back(n);
+        if (int n = neighbour(at, e); n >= 0 && free(n) && !has(taken, n)) next.push_back(n);
       if (next.empty()) break;
       at = next[size_t(rng_.below(int(next.size())))];
       taken |= bit(at);
@@ -315,7 +447,7 @@ class Builder {
     const int b = far[size_t(rng_.below(int(far.size())))];
     role_[size_t(b)] = Role::Door;
     tree_ |= bit(b);
-    return branch(b, pick(recipe_.branch));
+    return branch(b, length());
   }
 
   std::vector<int> children(int cell) const {
@@ -327,15 +459,19 @@ class Builder {
 
   // A pump on a pipe with one way on, and down that way, before anything
   // branches off, a purifier of its colour (or a water purifier). Between them
-  // there may be a purifier of another colour, which does not clean.
-  void pollute() {
-    const int pumps = pick(recipe_.pumps);
+  // there may be a purifier of another colour, which does not clean. No pump
+  // takes water straight from a purifier, which would take its colour away.
+  bool pollute() {
+    const int pumps = recipe_.pumps;
     uint64_t used = 0;
-    for (int p = 0, tries = 0; p < pumps && tries < 30; ++tries) {
+    int p = 0;
+    for (int tries = 0; p < pumps && tries < 30; ++tries) {
       std::vector<int> starts;
       for (int i = 0; i < kCellCount; ++i)
-        if (role_[size_t(i)] == Role::Pipe && !has(used, i) && children(i).size() == 1) starts.push_back(i);
-      if (starts.empty()) return;
+        if (role_[size_t(i)] == Role::Pipe && !has(used, i) && children(i).size() == 1 &&
+            (parent_[size_t(i)] < 0 || purifier_[size_t(parent_[size_t(i)])] == 0))
+          starts.push_back(i);
+      if (starts.empty()) break;
       const int pump = starts[size_t(rng_.below(int(starts.size())))];
       std::vector<int> chain;  // pipes after the pump that have one way on
       for (int at = children(pump)[0];;) {
@@ -347,9 +483,12 @@ class Builder {
       }
       if (chain.empty()) continue;
       const int cleanAt = rng_.below(int(chain.size()));
+      bool feedsPump = false;
+      for (int c : children(chain[size_t(cleanAt)])) feedsPump |= pump_[size_t(c)] > 0;
+      if (feedsPump) continue;
       const int colour = rng_.between(1, 4);
       pump_[size_t(pump)] = colour;
-      purifier_[size_t(chain[size_t(cleanAt)])] = rng_.chance(recipe_.waterPurifierPercent) ? 5 : colour;
+      purifier_[size_t(chain[size_t(cleanAt)])] = rng_.chance(30) ? 5 : colour;
       used |= bit(pump);
       for (int k = 0; k <= cleanAt; ++k) used |= bit(chain[size_t(k)]);
       if (cleanAt > 0 && rng_.chance(recipe_.wrongPurifierPercent)) {
@@ -358,46 +497,97 @@ class Builder {
       }
       ++p;
     }
+    return p == pumps;
   }
 
   SeededRandom& rng_;
   const Recipe& recipe_;
+  int push_ = 0;
+  bool symmetric_ = false;
+  uint64_t window_ = 0;
   uint64_t tree_ = 0;
   std::array<Role, kCellCount> role_{};
   std::array<uint8_t, kCellCount> edges_{};
   std::array<int8_t, kCellCount> parent_{};
-  std::array<int, kCellCount> pump_{}, purifier_{};
+  std::array<int, kCellCount> pump_{}, purifier_{}, decoy_{}, rotation_{}, start_{};
 };
 
-constexpr int kAttempts = 2000;
+constexpr int kAttempts = 400;
+constexpr int kSimplifications = 12;
+
+struct Checked {
+  BoardModel model;
+  std::string text;
+};
+
+// The structure the game needs and the rules a generated start keeps.
+std::optional<Checked> check(const LevelDocument& doc) {
+  std::string text = writeLevelDocument(doc);
+  auto parsed = json::parse(text);
+  if (!parsed || !checkLevel(*parsed, tileTemplateCount()).empty()) return std::nullopt;
+  Checked out{BoardModel::fromDocument(*parsed), std::move(text)};
+  if (!out.model.strayFountains.empty() || (out.model.evaluate(Taps{}) & out.model.ends) != 0) return std::nullopt;
+  return out;
+}
 
 }  // namespace
 
-std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty) {
+std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int growth) {
   difficulty = std::clamp(difficulty, kMinDifficulty, kMaxDifficulty);
-  SeededRandom rng(seed * 0x100000001b3ull + uint64_t(difficulty));
-  const SearchLimits limits{2'000'000, 2};
+  growth = difficulty == kMaxDifficulty ? std::clamp(growth, 0, kMaxGrowth) : 0;
+  SeededRandom rng(seed * 0x100000001b3ull + uint64_t(difficulty) + (uint64_t(growth) << 40));
+  const Recipe& recipe = kRecipes[difficulty - 1];
+  const DeductionLimits reasoning{recipe.lookahead};
+  // Boards that rate low come next time a little larger, and the other way.
+  int push = 0;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    // Recipes of the next bands now and then: a board from the band above that
-    // rates low is as good as one from its own.
-    int recipe = difficulty;
-    if (attempt % 3 == 0) recipe = std::clamp(difficulty + (attempt % 2 ? 1 : -1), kMinDifficulty, kMaxDifficulty);
-    Builder b(rng, kRecipes[recipe - 1]);
-    if (!b.build()) continue;
-    std::string text = b.document(0);
-    auto doc = json::parse(text);
-    if (!doc || !checkLevel(*doc, tileTemplateCount()).empty()) continue;
-    const BoardModel m = BoardModel::fromDocument(*doc);
-    if (!m.strayFountains.empty() || m.finishes(Taps{})) continue;
-    const SearchResult r = solve(m, limits);
-    if (!r.complete || !r.solvable || r.distinct.size() != 1 || r.distinctCapped) continue;
-    const LevelRating rating = rateLevel(m, r);
-    if (rating.band != difficulty) continue;
-    if (rating.pathTiles == 0 || r.taps * 5 < rating.pathTiles * 4) continue;
-    if (rng.chance(kRecipes[difficulty - 1].limitPercent)) {
+    Builder b(rng, recipe, push + growth);
+    if (!b.build(growth + std::max(0, push) / 2)) continue;
+    const int fill = recipe.fill + growth;
+    b.decorate(std::min(33, fill + std::max(0, push) * 2 + rng.below(3)));
+    b.scramble();
+    std::optional<Checked> c;
+    for (int turn = 0; turn < 4 && !(c = check(b.document())); ++turn) b.scramble();
+    if (!c) continue;
+    // Decoys that leave the reasoning stuck are made plainer until it finishes.
+    Deduction d = deduce(c->model, reasoning);
+    for (int k = 0; k < kSimplifications && !d.solved && !d.contradiction; ++k) {
+      const uint64_t open = b.decoys() & ~d.off;
+      if (!open) break;
+      std::vector<int> cells;
+      for (int i = 0; i < kCellCount; ++i)
+        if (has(open, i)) cells.push_back(i);
+      const int at = cells[size_t(rng.below(int(cells.size())))];
+      b.simplify(at, b.tiles() > fill);
+      b.dropIslands();
+      if (b.tiles() < fill || !(c = check(b.document()))) break;
+      d = deduce(c->model, reasoning);
+    }
+    if (!c || !d.solved || b.tiles() < fill || !b.decoysMeetSomething()) continue;
+    // Solved by the game's rules alone means one solution (the batch proves
+    // it again by search on the game's own board); where the reasoning leaned
+    // on clean water, dirty ways that also finish are ruled out by search.
+    const BoardModel& m = c->model;
+    if (d.promised) {
+      const SearchResult r = solve(m, {400'000, 2});
+      if (!r.complete || r.distinct.size() != 1 || r.distinctCapped) continue;
+    }
+    LevelRating rating = rateLevel(m, d);
+    if (rating.pathTiles == 0 || rating.taps * 5 < rating.pathTiles * 4) continue;
+    // Past the hardest difficulty a board is fuller and rates at least a
+    // little higher each time, up to one band beyond.
+    const bool lands = growth == 0 ? rating.band == difficulty
+                                   : rating.score >= kMaxDifficulty - 1 + 0.3 * growth &&
+                                         rating.band <= kMaxDifficulty + 1;
+    if (!lands) {
+      const bool low = growth == 0 ? rating.band < difficulty : rating.score < kMaxDifficulty - 1 + 0.3 * growth;
+      push = std::clamp(push + (low ? 1 : -1), -2, 3);
+      continue;
+    }
+    std::string text = std::move(c->text);
+    if (rng.chance(recipe.limitPercent)) {
       // The limit goes in front; the cells stay as they were proven.
-      const int limit = r.taps + moveMargin(r.taps);
-      text.insert(2, "  \"turn\": " + std::to_string(limit) + ",\n");
+      text.insert(2, "  \"turn\": " + std::to_string(rating.taps + moveMargin(rating.taps)) + ",\n");
     }
     return GeneratedLevel{std::move(text), rating, attempt};
   }

@@ -1,8 +1,10 @@
 #pragma once
-// Levels made from a seed and a difficulty, in the same document format as the
-// built-in ones, proven on the board model: one solution on the tiles the water
-// must pass, not solved at the start, enough taps per path tile, and every
-// pump's water cleaned by a purifier of its colour before it reaches a sprout.
+// Levels made from a seed and a difficulty, in the same document form as the
+// built-in ones, proven on the board model: solved by reasoning alone (the
+// deduction; the hardest difficulty may need one step of trial), one solution
+// on the tiles the water must pass, not solved at the start, no sprout wet at
+// the start, enough taps per path tile, and every pump's water cleaned by a
+// purifier of its colour before it reaches a sprout.
 //
 //   auto level = generateLevel(20261223, 5);
 //   if (level) write(level->document);   // level->rating is in band 5
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "core/board_model.h"
+#include "core/deduction.h"
 #include "core/solver.h"
 
 namespace rillmark {
@@ -35,17 +38,30 @@ class SeededRandom {
   uint64_t state_;
 };
 
-// What the solver's effort says about a board.
+// What the reasoning a board needs says about it: the hardest rule, how many
+// facts, how much of the board they cover, and the pieces to think about.
 struct LevelRating {
-  double score = 0;     // grows with the effort a player needs
-  int band = 0;         // 1..10
+  double score = 0;     // grows with the reasoning a player needs
+  int band = 0;         // 1..10 for the ten difficulties; above 10 beyond the hardest
   int taps = 0;         // fewest taps
   int pathTiles = 0;    // tiles on the solution that need turning
   int specials = 0;     // pumps, purifiers and doors
   int sprouts = 0;
-  long nodes = 0;       // branches the solver explored
+  long nodes = 0;       // branches the search explored
+  bool reasoned = false;  // the deduction solves it (with at most one step of trial)
+  int hardest = 0;      // the hardest rule it needs (core/deduction.h)
+  int steps = 0;        // facts the deduction found
+  int trials = 0;       // steps of trial among them
 };
 
+// Bands are kBandWidth wide: band b holds scores from (b - 1) to b.
+inline constexpr double kBandWidth = 1.0;
+int bandOf(double score);
+
+// From a deduction's record; the taps and path tiles are those of its solution.
+LevelRating rateLevel(const BoardModel& m, const Deduction& d);
+// Runs the deduction itself (one step of trial allowed, and counted) and takes
+// the taps and path tiles from the search.
 LevelRating rateLevel(const BoardModel& m, const SearchResult& r);
 
 struct GeneratedLevel {
@@ -55,8 +71,11 @@ struct GeneratedLevel {
 };
 
 // nullopt only when no board passed within the attempt budget (which the
-// batch test watches for).
-std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty);
+// batch test watches for). `growth` above 0 asks, at the hardest difficulty,
+// for fuller boards with more sprouts, rated at least 9 + 0.3 * growth and at
+// most band 11: where an endless run goes once it has passed the last band.
+std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int growth = 0);
+inline constexpr int kMaxGrowth = 3;
 
 // A generated level's move limit, when it has one: the fewest taps plus this.
 int moveMargin(int fewestTaps);

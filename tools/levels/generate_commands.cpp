@@ -33,6 +33,7 @@ struct Options {
   std::string daily;          // the daily level of this date
   int endless = -1;           // the endless level at this depth of run `run`
   uint64_t run = 1;
+  int growth = 0;             // past the hardest difficulty (generateLevel's `growth`)
 };
 
 bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, std::ostream& err) {
@@ -48,6 +49,7 @@ bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, st
     else if (a == "--daily" && value) ok = generated::dayNumber(o.daily = args[++k]).has_value();
     else if (a == "--endless" && value) ok = number(args[++k], o.endless) && o.endless >= 0;
     else if (a == "--run" && value) ok = number(args[++k], o.run);
+    else if (a == "--growth" && value) ok = number(args[++k], o.growth) && o.growth >= 0 && o.growth <= kMaxGrowth;
     else ok = false;
     if (!ok) {
       err << "rillmark-levels " << cmd << ": bad or unexpected argument '" << a << "'\n";
@@ -61,9 +63,14 @@ bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, st
   } else if (o.endless >= 0) {
     o.seed = generated::endlessSeed(o.run, o.endless);
     o.difficulty = generated::endlessDifficulty(o.endless);
+    o.growth = generated::endlessGrowth(o.endless);
   }
   if (o.difficulty < kMinDifficulty || o.difficulty > kMaxDifficulty) {
     err << "rillmark-levels " << cmd << ": --difficulty must be 1 to 10\n";
+    return false;
+  }
+  if (o.growth > 0 && o.difficulty != kMaxDifficulty) {
+    err << "rillmark-levels " << cmd << ": --growth is for difficulty 10 only\n";
     return false;
   }
   return true;
@@ -98,7 +105,7 @@ std::vector<std::string> generatedProblems(const std::string& text, const LevelA
 int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
   if (!parse("generate", args, o, err)) return kExitUsage;
-  const auto level = generateLevel(o.seed, o.difficulty);
+  const auto level = generateLevel(o.seed, o.difficulty, o.growth);
   if (!level) {
     err << "rillmark-levels generate: no level passed for seed " << o.seed << "\n";
     return kExitTool;
@@ -119,7 +126,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   out << "seed\tdifficulty\trating\tband\ttaps\ttiles\tattempts\tchecks\n";
   for (int k = 0; k < o.count; ++k) {
     const uint64_t seed = o.from + uint64_t(k);
-    const auto level = generateLevel(seed, o.difficulty);
+    const auto level = generateLevel(seed, o.difficulty, o.growth);
     if (!level) {
       out << seed << "\t" << o.difficulty << "\t-\t-\t-\t-\t-\tno level\n";
       code = kExitLevel;
@@ -128,8 +135,17 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::string error;
     const auto a = analyse({"seed " + std::to_string(seed), 0, level->document}, error);
     std::vector<std::string> problems = a ? generatedProblems(level->document, *a) : std::vector{error};
-    if (a && rateLevel(a->model, a->search).band != o.difficulty) problems.push_back("rated out of its band");
-    if (generateLevel(seed, o.difficulty)->document != level->document) problems.push_back("not reproducible");
+    if (a) {
+      const LevelRating rated = rateLevel(a->model, a->search);
+      const bool inBand = o.growth == 0 ? rated.band == o.difficulty
+                                        : rated.score >= kMaxDifficulty - 1 + 0.3 * o.growth &&
+                                              rated.band <= kMaxDifficulty + 1;
+      if (!inBand) problems.push_back("rated out of its band");
+    }
+    if (a && !deduce(a->model, {o.difficulty == kMaxDifficulty ? 1 : 0}).solved)
+      problems.push_back("not solved by reasoning alone");
+    if (generateLevel(seed, o.difficulty, o.growth)->document != level->document)
+      problems.push_back("not reproducible");
     char score[16];
     std::snprintf(score, sizeof score, "%.2f", level->rating.score);
     out << seed << "\t" << o.difficulty << "\t" << score << "\t" << level->rating.band << "\t" << level->rating.taps
@@ -166,22 +182,8 @@ int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::
         << "\t" << d1.uses[1] << "," << d1.uses[2] << "," << d1.uses[3] << "," << d1.uses[4] << "," << d1.uses[5]
         << "\t" << std::popcount(d1.on) << "\n";
   }
-  // Spearman's rank correlation of rating against level order.
-  std::vector<int> order(scores.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return scores[size_t(a)] < scores[size_t(b)]; });
-  std::vector<double> rank(scores.size());
-  for (size_t i = 0; i < order.size();) {
-    size_t j = i;
-    while (j + 1 < order.size() && scores[size_t(order[j + 1])] == scores[size_t(order[i])]) ++j;
-    for (size_t k = i; k <= j; ++k) rank[size_t(order[k])] = double(i + j) / 2.0 + 1.0;
-    i = j + 1;
-  }
-  double d2 = 0;
-  for (size_t i = 0; i < rank.size(); ++i) d2 += (rank[i] - double(i + 1)) * (rank[i] - double(i + 1));
-  const double n = double(rank.size());
   char rho[16];
-  std::snprintf(rho, sizeof rho, "%.3f", 1.0 - 6.0 * d2 / (n * (n * n - 1.0)));
+  std::snprintf(rho, sizeof rho, "%.3f", spearmanWithOrder(scores));
   out << "spearman\t" << rho << "\n";
   return kExitOk;
 }

@@ -1,5 +1,7 @@
 #include "core/level_document.h"
 
+#include "core/map_handler.h"
+
 namespace rillmark {
 
 std::string writeLevelDocument(const LevelDocument& doc) {
@@ -17,6 +19,24 @@ std::string writeLevelDocument(const LevelDocument& doc) {
            "}" + (i + 1 < kCellCount ? ",\n" : "\n");
   }
   return out + "  ]\n}\n";
+}
+
+LevelDocument readLevelDocument(const json::Value& doc) {
+  LevelDocument out;
+  out.turn = level::docInt(doc, "turn");
+  out.time = level::docInt(doc, "time");
+  for (int i = 0; i < kCellCount; ++i) {
+    LevelCell& c = out.cells[size_t(i)];
+    c.soilID = level::cellInt(doc, i, "soilID").value_or(0);
+    c.rotation = level::cellInt(doc, i, "rotation").value_or(0);
+    c.isEnd = level::cellBool(doc, i, "isEnd");
+    c.hasWater = level::cellBool(doc, i, "hasWater");
+    c.hasPurifier = level::cellBool(doc, i, "hasPurifier");
+    c.hasPolution = level::cellBool(doc, i, "hasPolution");
+    c.purifierID = level::cellInt(doc, i, "purifierID").value_or(0);
+    c.polutionID = level::cellInt(doc, i, "polutionID").value_or(0);
+  }
+  return out;
 }
 
 }  // namespace rillmark

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/grid.h"
+#include "platform/json.h"
 
 namespace rillmark {
 
@@ -21,5 +22,8 @@ struct LevelDocument {
 };
 
 std::string writeLevelDocument(const LevelDocument& doc);
+// The members the game reads, as they are written (a member that is not an
+// integer reads as 0).
+LevelDocument readLevelDocument(const json::Value& doc);
 
 }  // namespace rillmark

@@ -533,8 +533,9 @@ std::optional<Checked> check(const LevelDocument& doc) {
 }  // namespace
 
 std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int growth) {
-  difficulty = std::clamp(difficulty, kMinDifficulty, kMaxDifficulty);
-  growth = difficulty == kMaxDifficulty ? std::clamp(growth, 0, kMaxGrowth) : 0;
+  if (difficulty < kMinDifficulty || difficulty > kMaxDifficulty || growth < 0 || growth > kMaxGrowth ||
+      (growth > 0 && difficulty != kMaxDifficulty))
+    return std::nullopt;
   SeededRandom rng(seed * 0x100000001b3ull + uint64_t(difficulty) + (uint64_t(growth) << 40));
   const Recipe& recipe = kRecipes[difficulty - 1];
   const DeductionLimits reasoning{recipe.lookahead};
@@ -584,12 +585,9 @@ std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int g
       push = std::clamp(push + (low ? 1 : -1), -2, 3);
       continue;
     }
-    std::string text = std::move(c->text);
-    if (rng.chance(recipe.limitPercent)) {
-      // The limit goes in front; the cells stay as they were proven.
-      text.insert(2, "  \"turn\": " + std::to_string(rating.taps + moveMargin(rating.taps)) + ",\n");
-    }
-    return GeneratedLevel{std::move(text), rating, attempt};
+    LevelDocument doc = b.document();
+    if (rng.chance(recipe.limitPercent)) doc.turn = rating.taps + moveMargin(rating.taps);
+    return GeneratedLevel{writeLevelDocument(doc), rating, attempt};
   }
   return std::nullopt;
 }

@@ -70,8 +70,9 @@ struct GeneratedLevel {
   int attempts = 0;  // boards built before this one passed
 };
 
-// nullopt only when no board passed within the attempt budget (which the
-// batch test watches for). `growth` above 0 asks, at the hardest difficulty,
+// nullopt for a difficulty outside 1..10 or a growth outside 0..kMaxGrowth
+// (or above 0 below the hardest), and when no board passed within the
+// attempt budget (which the batch test watches for). `growth` above 0 asks, at the hardest difficulty,
 // for fuller boards with more sprouts, rated at least 9 + 0.3 * growth and at
 // most band 11: where an endless run goes once it has passed the last band.
 std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int growth = 0);

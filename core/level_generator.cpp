@@ -577,11 +577,8 @@ std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int g
     if (rating.pathTiles == 0 || rating.taps * 5 < rating.pathTiles * 4) continue;
     // Past the hardest difficulty a board is fuller and rates at least a
     // little higher each time, up to one band beyond.
-    const bool lands = growth == 0 ? rating.band == difficulty
-                                   : rating.score >= kMaxDifficulty - 1 + 0.3 * growth &&
-                                         rating.band <= kMaxDifficulty + 1;
-    if (!lands) {
-      const bool low = growth == 0 ? rating.band < difficulty : rating.score < kMaxDifficulty - 1 + 0.3 * growth;
+    if (!ratedFor(rating, difficulty, growth)) {
+      const bool low = growth == 0 ? rating.band < difficulty : rating.score < growthFloor(growth);
       push = std::clamp(push + (low ? 1 : -1), -2, 3);
       continue;
     }

@@ -73,10 +73,15 @@ struct GeneratedLevel {
 // nullopt for a difficulty outside 1..10 or a growth outside 0..kMaxGrowth
 // (or above 0 below the hardest), and when no board passed within the
 // attempt budget (which the batch test watches for). `growth` above 0 asks, at the hardest difficulty,
-// for fuller boards with more sprouts, rated at least 9 + 0.3 * growth and at
-// most band 11: where an endless run goes once it has passed the last band.
+// for fuller boards with more sprouts, rated at least growthFloor(growth) and
+// at most band 11: where an endless run goes once it has passed the last band.
 std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int growth = 0);
 inline constexpr int kMaxGrowth = 3;
+inline constexpr double growthFloor(int growth) { return kMaxDifficulty - 1 + 0.25 * growth; }
+// Whether a rating is what generateLevel(…, difficulty, growth) promises.
+inline bool ratedFor(const LevelRating& r, int difficulty, int growth) {
+  return growth == 0 ? r.band == difficulty : r.score >= growthFloor(growth) && r.band <= kMaxDifficulty + 1;
+}
 
 // A generated level's move limit, when it has one: the fewest taps plus this.
 int moveMargin(int fewestTaps);

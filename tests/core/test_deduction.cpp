@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/deduction.h"
@@ -58,6 +59,56 @@ TEST(Deduction, ConcludesOnlyWhatIsTrueOfGeneratedLevels) {
       const Deduction d = deduce(m, {1});
       expectTrueOf(m, d, "seed " + std::to_string(seed) + " difficulty " + std::to_string(difficulty));
     }
+}
+
+using testing::levelText;
+using testing::pipe;
+using testing::pump;
+using testing::purifier;
+using testing::source;
+using testing::sprout;
+
+// Three ways from the source to the sprout; the right-hand one alone passes a
+// purifier of the pump's colour.
+TEST(Deduction, CleanWaterPicksTheWayPastThePurifierAndSaysItLeansOnThat) {
+  using namespace testing;
+  std::map<int, Cell> cells = {{2, source(3)},
+                               {7, pump(ThreeRight, 1, 2)},
+                               {8, pipe(WideBend, 0)},
+                               {13, purifier(Bend, 0, 2)},
+                               {12, sprout(1)}};
+  const BoardModel m = BoardModel::fromDocument(*json::parse(levelText(cells)));
+  const Deduction d = deduce(m);
+  ASSERT_TRUE(d.solved);
+  EXPECT_EQ(d.hardest, kCleanWater);
+  EXPECT_TRUE(d.promised);
+  EXPECT_EQ(d.path & ~m.sources, (1ull << 7) | (1ull << 8) | (1ull << 13) | (1ull << 12));
+  EXPECT_EQ(solutionOrientations(m, d.taps)[12], 2);  // the sprout faces the purifier's pipe
+
+  // Without the pump any of the three ways will do: the rules must not choose.
+  cells[7] = pipe(ThreeRight, 1);
+  const BoardModel plain = BoardModel::fromDocument(*json::parse(levelText(cells)));
+  const Deduction open = deduce(plain, {1});
+  EXPECT_FALSE(open.solved);
+  EXPECT_FALSE(open.contradiction);
+  EXPECT_FALSE(open.promised);
+}
+
+// A way straight down with a decoy beside it: plain rules finish it, and the
+// facts are counted by the rule that found them.
+TEST(Deduction, AStraightWayNeedsOnlyThePlainRules) {
+  using namespace testing;
+  const std::map<int, Cell> cells = {{2, source(3)}, {7, pipe(Straight, 1)}, {12, pipe(Straight, 2)},
+                                     {17, sprout(2)}, {8, pipe(Cap, 0)}};
+  const BoardModel m = BoardModel::fromDocument(*json::parse(levelText(cells)));
+  const Deduction d = deduce(m);
+  ASSERT_TRUE(d.solved);
+  EXPECT_LE(d.hardest, kForced);
+  EXPECT_TRUE(d.off >> 8 & 1);  // a cap can never carry water on
+  EXPECT_EQ(d.steps, d.uses[kDeadEnd] + d.uses[kForced]);
+  EXPECT_EQ(d.taps[7], 2);
+  EXPECT_EQ(d.taps[12], 1);
+  EXPECT_EQ(d.taps[17], 4);
 }
 
 }  // namespace

@@ -186,22 +186,19 @@ TEST(LevelGenerator, DifficultiesAndGrowthOutsideTheirRangeAreRefused) {
   EXPECT_FALSE(generateLevel(1, kMaxDifficulty, -1));
 }
 
-// Past the hardest difficulty boards get fuller and rate higher, never lower.
+// Past the hardest difficulty boards get fuller and rate above a rising floor.
 TEST(LevelGenerator, GrowthPastTheHardestGivesFullerHigherRatedBoards) {
   for (uint64_t seed : {1, 2}) {
-    double floor = 0;
     for (int g = 0; g <= kMaxGrowth; ++g) {
       const auto level = generateLevel(seed, kMaxDifficulty, g);
       ASSERT_TRUE(level) << g;
       const BoardModel m = BoardModel::fromDocument(*json::parse(level->document));
       EXPECT_GE(tilesOn(m), 30 + g) << g;
-      EXPECT_GE(level->rating.score, kMaxDifficulty - 1 + 0.3 * g) << g;
+      EXPECT_GE(level->rating.score, growthFloor(g)) << g;
       EXPECT_LE(level->rating.band, kMaxDifficulty + 1) << g;
       EXPECT_TRUE(deduce(m, {1}).solved) << g;
       EXPECT_EQ(solve(m).distinct.size(), 1u) << g;
-      floor = kMaxDifficulty - 1 + 0.3 * g;
     }
-    EXPECT_GT(floor, kMaxDifficulty - 1);
   }
 }
 

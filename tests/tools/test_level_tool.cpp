@@ -161,6 +161,13 @@ TEST(LevelTool, BadInputGetsAMessageAndANonZeroExit) {
       {{"render", good}, kExitUsage, "usage"},
       {{"render", good, "out.png", "--shiny"}, kExitUsage, "unknown option"},
       {{"report", "a.png", "b.png"}, kExitUsage, "usage"},
+      {{"generate", "--seed", "1", "--difficulty", "0"}, kExitUsage, "must be 1 to 10"},
+      {{"generate", "--seed", "1", "--difficulty", "11"}, kExitUsage, "must be 1 to 10"},
+      {{"batch", "--from", "1", "--count", "1", "--difficulty", "-1"}, kExitUsage, "must be 1 to 10"},
+      {{"generate", "--seed", "1", "--difficulty", "9", "--growth", "1"}, kExitUsage, "difficulty 10 only"},
+      {{"generate", "--seed", "1", "--difficulty", "10", "--growth", "4"}, kExitUsage, "'--growth'"},
+      {{"figures", "--seeds", "0"}, kExitUsage, "'--seeds'"},
+      {{"sheet"}, kExitUsage, "usage"},
   };
   for (const auto& c : cases) {
     Outcome r = tool(c.args);

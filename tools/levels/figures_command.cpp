@@ -68,6 +68,7 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
   int seeds = 1000;
   std::string from = "2027-01-04";
   for (size_t k = 0; k < args.size(); ++k) {
+    const std::string flag = args[k];
     const bool value = k + 1 < args.size();
     bool ok = value;
     if (args[k] == "--seeds" && value) {
@@ -81,7 +82,7 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
       ok = false;
     }
     if (!ok) {
-      err << "rillmark-levels figures: bad or unexpected argument '" << args[k] << "'\n";
+      err << "rillmark-levels figures: bad or unexpected argument '" << flag << "'\n";
       return kExitUsage;
     }
   }

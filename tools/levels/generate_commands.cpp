@@ -136,11 +136,8 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const auto a = analyse({"seed " + std::to_string(seed), 0, level->document}, error);
     std::vector<std::string> problems = a ? generatedProblems(level->document, *a) : std::vector{error};
     if (a) {
-      const LevelRating rated = rateLevel(a->model, a->search);
-      const bool inBand = o.growth == 0 ? rated.band == o.difficulty
-                                        : rated.score >= kMaxDifficulty - 1 + 0.3 * o.growth &&
-                                              rated.band <= kMaxDifficulty + 1;
-      if (!inBand) problems.push_back("rated out of its band");
+      if (!ratedFor(rateLevel(a->model, a->search), o.difficulty, o.growth))
+        problems.push_back("rated out of its band");
     }
     if (a && !deduce(a->model, {o.difficulty == kMaxDifficulty ? 1 : 0}).solved)
       problems.push_back("not solved by reasoning alone");

@@ -222,13 +222,18 @@ class Builder {
     };
     const std::vector<int>& kinds = recipe_.mostTaps <= 2 ? t.simple : t.strays;
     auto anyKind = [&] { return kinds[size_t(rng_.below(int(kinds.size())))]; };
-    if (symmetric_) {
+    // The tree's mirror image, grown from the middle out so that no part of
+    // it stands apart from the rest.
+    for (bool grew = symmetric_; grew;) {
+      grew = false;
       for (int i = 0; i < kCellCount; ++i) {
         const int m = mirrorCell(i);
-        if (!has(tree_, i) || m == i || !has(window_, m) || role_[size_t(m)] != Role::Free) continue;
+        if (!has(tree_, i) || m == i || !has(window_, m) || role_[size_t(m)] != Role::Free || !touchesTile(m))
+          continue;
         int tmpl = 0, rotation = 0;
         const bool pipe = role_[size_t(i)] == Role::Pipe && t.pipeFor(edges_[size_t(i)], tmpl, rotation);
         add(m, pipe && std::popcount(t.edges[size_t(tmpl)]) < 6 ? tmpl : anyKind());
+        grew = true;
       }
     }
     while (tiles() < fill) {
@@ -239,7 +244,8 @@ class Builder {
       const int at = room[size_t(rng_.below(int(room.size())))];
       add(at, anyKind());
       const int m = mirrorCell(at);
-      if (symmetric_ && m != at && has(window_, m) && role_[size_t(m)] == Role::Free) add(m, anyKind());
+      if (symmetric_ && m != at && has(window_, m) && role_[size_t(m)] == Role::Free && touchesTile(m))
+        add(m, anyKind());
     }
   }
 

@@ -61,7 +61,7 @@ TEST_F(GeneratedPlay, TheLevelOfADateIsPinnedByteForByte) {
     uint64_t hash;
   } pinned[] = {{"2027-01-03", 5156, 853049430416457546ull},
                 {"2027-01-04", 5165, 9894732704888757810ull},
-                {"2028-02-29", 5166, 17022663737561935493ull}};
+                {"2028-02-29", 5164, 10307970737502900166ull}};
   for (const auto& p : pinned) {
     ASSERT_TRUE(startDaily(p.date));
     const std::string& text = current().text;

@@ -134,7 +134,7 @@ class Reasoner {
     if (deadEnds(s, count)) return kDeadEnd;
     if (upTo >= kForced && forced(s, count)) return kForced;
     if (upTo >= kOnlyWay && flowRule(s, false, count)) return kOnlyWay;
-    if (upTo >= kCleanWater && colourCount_ > 0 && flowRule(s, true, count)) {
+    if (upTo >= kCleanWater && limits_.cleanWater && colourCount_ > 0 && flowRule(s, true, count)) {
       if (count) out_.promised = true;
       return kCleanWater;
     }

@@ -34,7 +34,8 @@ inline constexpr int kRuleCount = 5;
 const char* ruleName(int rule);
 
 struct DeductionLimits {
-  int lookahead = 0;  // 0: reasoning alone; 1: one step of trial may be used
+  int lookahead = 0;        // 0: reasoning alone; 1: one step of trial may be used
+  bool cleanWater = true;   // false: only what the game's rules force
 };
 
 struct Deduction {

@@ -576,7 +576,9 @@ std::optional<GeneratedLevel> generateLevel(uint64_t seed, int difficulty, int g
     // on clean water, dirty ways that also finish are ruled out by search.
     const BoardModel& m = c->model;
     if (d.promised) {
-      const SearchResult r = solve(m, {400'000, 2});
+      // What the game's rules alone force narrows the search.
+      const Deduction bare = deduce(m, {0, false});
+      const SearchResult r = solve(m, {400'000, 2, bare.off, bare.orientations});
       if (!r.complete || r.distinct.size() != 1 || r.distinctCapped) continue;
     }
     LevelRating rating = rateLevel(m, d);

@@ -50,6 +50,19 @@ TEST(Deduction, ConcludesOnlyWhatIsTrueOfTheBuiltInLevels) {
   }
 }
 
+// The search told what the game's rules force finds the same solutions.
+TEST(Deduction, NarrowsTheSearchWithoutLosingASolution) {
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const BoardModel m = builtIn(n);
+    const Deduction bare = deduce(m, {0, false});
+    const SearchResult all = solve(m), narrowed = solve(m, {20'000'000, 1000, bare.off, bare.orientations});
+    ASSERT_EQ(narrowed.distinct.size(), all.distinct.size()) << n;
+    EXPECT_EQ(narrowed.taps, all.taps) << n;
+    EXPECT_LE(narrowed.nodes, all.nodes) << n;
+    for (size_t k = 0; k < all.distinct.size(); ++k) EXPECT_EQ(narrowed.distinct[k].path, all.distinct[k].path) << n;
+  }
+}
+
 TEST(Deduction, ConcludesOnlyWhatIsTrueOfGeneratedLevels) {
   for (int difficulty = kMinDifficulty; difficulty <= kMaxDifficulty; ++difficulty)
     for (uint64_t seed = 1; seed <= 4; ++seed) {

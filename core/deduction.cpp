@@ -212,36 +212,48 @@ class Reasoner {
     g.starts.clear();
     g.colours = colours;
     const int colourCount = colours ? colourCount_ + 1 : 1;
+    // Orientations of each tile with a pipe end on each edge.
+    std::array<std::array<uint8_t, 6>, kCellCount> facingEdge{};
+    for (int x = 0; x < kCellCount; ++x)
+      if (!has(s.off, x))
+        for (int k = 0; k < 6; ++k)
+          if (s.dom[size_t(x)] >> k & 1)
+            for (int e = 0; e < 6; ++e)
+              if (cell(x).at(k) >> e & 1) facingEdge[size_t(x)][size_t(e)] |= uint8_t(1u << k);
+    const uint64_t openDoors = doors_ & ~s.off;
     for (int x = 0; x < kCellCount; ++x) {
       if (has(s.off, x)) continue;
       const ModelCell& c = cell(x);
       for (int entry = 0; entry < kEntries; ++entry) {
         if (entry == kHub && !c.door && !c.source) continue;
         // Orientations that let water in by this entry.
-        uint8_t in = 0;
-        for (int k = 0; k < 6; ++k)
-          if ((s.dom[size_t(x)] >> k & 1) && (entry == kHub || (c.at(k) >> entry & 1))) in |= uint8_t(1u << k);
+        const uint8_t in = entry == kHub ? s.dom[size_t(x)] : facingEdge[size_t(x)][size_t(entry)];
         if (!in) continue;
+        // The ways out, the same whatever dirt the water carries.
+        struct Way {
+          int16_t to;
+          uint8_t out, back;
+        } ways[6];
+        int wayCount = 0;
+        if (!c.source || entry == kHub)
+          for (int b = 0; b < 6; ++b) {
+            if (b == entry) continue;
+            const uint8_t out = in & facingEdge[size_t(x)][size_t(b)];
+            const int y = neighbour(x, b);
+            if (!out || y < 0 || has(s.off, y)) continue;
+            const uint8_t back = facingEdge[size_t(y)][size_t(oppositeEdge(b))];
+            if (back) ways[wayCount++] = {int16_t(y * kEntries + oppositeEdge(b)), out, back};
+          }
+        const bool hub = c.door && entry != kHub;
         for (int colour = 0; colour < colourCount; ++colour) {
           const int from = Flow::id(x, entry, colour);
           const int leaving = colours ? dirtLeaving(c, colour, colourSlot_) : 0;
           if (c.source && entry == kHub && colour == 0) g.starts.push_back(int16_t(from));
-          if (c.source && entry != kHub) continue;
-          for (int b = 0; b < 6; ++b) {
-            if (b == entry) continue;
-            uint8_t out = 0;
-            for (int k = 0; k < 6; ++k)
-              if ((in >> k & 1) && (c.at(k) >> b & 1)) out |= uint8_t(1u << k);
-            const int y = neighbour(x, b);
-            if (!out || y < 0 || has(s.off, y)) continue;
-            const uint8_t back = facing(s, y, oppositeEdge(b));
-            if (!back) continue;
-            g.moves.push_back({int16_t(from), int16_t(Flow::id(y, oppositeEdge(b), leaving)), out,
-                               back});
-          }
-          if (c.door && entry != kHub)
+          for (int w = 0; w < wayCount; ++w)
+            g.moves.push_back({int16_t(from), int16_t(ways[w].to * kColours + leaving), ways[w].out, ways[w].back});
+          if (hub)
             for (int d = 0; d < kCellCount; ++d)
-              if (d != x && has(doors_ & ~s.off, d))
+              if (d != x && has(openDoors, d))
                 g.moves.push_back({int16_t(from), int16_t(Flow::id(d, kHub, leaving)), in, s.dom[size_t(d)]});
         }
       }
@@ -354,6 +366,9 @@ class Reasoner {
       }
     }
     if (moved || s.bad) return true;
+    // A trial looks for a quick contradiction; the tile-by-tile pass below is
+    // for the reasoning itself.
+    if (trial_) return false;
     // A tile every way to some sprout passes is on the way; an orientation that
     // leaves some sprout without a way is not its orientation.
     std::vector<uint8_t>& seen = seen_;
@@ -387,6 +402,7 @@ class Reasoner {
   bool fails(State t) {
     const bool was = counting_;
     counting_ = false;
+    trial_ = true;
     bool clean = false;
     for (int guard = 0; !t.bad && guard < 200; ++guard) {
       const int rule = step(t, kCleanWater, false);
@@ -394,6 +410,7 @@ class Reasoner {
       clean |= rule == kCleanWater;
     }
     counting_ = was;
+    trial_ = false;
     if (t.bad && clean) out_.promised = true;
     return t.bad;
   }
@@ -482,6 +499,7 @@ class Reasoner {
   std::array<int, kColours> colourSlot_{};  // pump colour -> its number here (0: none)
   int colourCount_ = 0;
   bool counting_ = true;
+  bool trial_ = false;
   Flow flow_;
   std::vector<uint8_t> fwd_, seen_, back_;
   mutable std::vector<int16_t> queue_;

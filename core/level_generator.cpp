@@ -115,7 +115,7 @@ constexpr Recipe kRecipes[kMaxDifficulty] = {
     {5, 7, 22, {1, 2}, {3, 3}, {3, 5}, 1, 100, 50, 40, 20, 0, 4},
     {5, 7, 25, {1, 2}, {4, 5}, {3, 6}, 2, 100, 50, 40, 30, 0, 4},
     {5, 7, 28, {2, 2}, {5, 6}, {3, 6}, 2, 100, 60, 40, 30, 0, 4},
-    {5, 7, 30, {2, 2}, {6, 7}, {3, 6}, 2, 100, 60, 40, 30, 1, 4},
+    {5, 7, 30, {2, 2}, {7, 8}, {3, 6}, 2, 100, 60, 40, 30, 1, 4},
 };
 
 struct Templates {
@@ -332,7 +332,7 @@ class Builder {
 
  private:
   int pick(const int (&range)[2]) { return rng_.between(range[0], range[1]); }
-  int length() { return std::max(1, pick(recipe_.branch) + std::max(0, push_)); }
+  int length() { return pick(recipe_.branch); }
 
   bool free(int cell) const { return onBoard(cell) && has(window_, cell) && role_[size_t(cell)] == Role::Free; }
 

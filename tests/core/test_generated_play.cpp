@@ -59,7 +59,7 @@ TEST_F(GeneratedPlay, TheLevelOfADateIsPinnedByteForByte) {
     const char* date;
     size_t length;
     uint64_t hash;
-  } pinned[] = {{"2027-01-03", 5156, 853049430416457546ull},
+  } pinned[] = {{"2027-01-03", 5156, 12462280056751629361ull},
                 {"2027-01-04", 5165, 9894732704888757810ull},
                 {"2028-02-29", 5164, 10307970737502900166ull}};
   for (const auto& p : pinned) {

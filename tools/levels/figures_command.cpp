@@ -89,12 +89,13 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
   int code = kExitOk;
   out << "## Per difficulty, seeds 1-" << seeds << "\n\n"
       << "| difficulty | made | median ms | p95 ms | worst ms | retries median / p95 / worst | taps | path tiles | "
-         "sprouts | levels with pumps / purifiers / doors | fill min / median | rating range | "
+         "sprouts | pumps / purifiers / doors (median) | levels with pumps / purifiers / doors | fill min / median | "
+         "rating range | "
          "solved by reasoning | with a trial |\n"
-      << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+      << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (int d = kMinDifficulty; d <= kMaxDifficulty; ++d) {
     std::vector<double> ms;
-    std::vector<int> retries, taps, path, sprouts, fill;
+    std::vector<int> retries, taps, path, sprouts, fill, pumpCount, purifierCount, doorCount;
     int made = 0, pumps = 0, purifiers = 0, doors = 0, reasoned = 0, trial = 0;
     double lo = 1e9, hi = -1e9;
     for (int s = 1; s <= seeds; ++s) {
@@ -110,6 +111,9 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
       reasoned += check.solved;
       trial += check.trials > 0;
       const Pieces p = piecesOf(m);
+      pumpCount.push_back(p.pumps);
+      purifierCount.push_back(p.purifiers);
+      doorCount.push_back(p.doors);
       pumps += p.pumps > 0;
       purifiers += p.purifiers > 0;
       doors += p.doors > 0;
@@ -125,7 +129,8 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
     out << "| " << d << " | " << made << " | " << fixed(quantile(ms, 0.5)) << " | " << fixed(quantile(ms, 0.95))
         << " | " << fixed(quantile(ms, 1.0)) << " | " << quantile(retries, 0.5) << " / " << quantile(retries, 0.95)
         << " / " << quantile(retries, 1.0) << " | " << quantile(taps, 0.5) << " | " << quantile(path, 0.5) << " | "
-        << quantile(sprouts, 0.5) << " | " << share(pumps) << " / " << share(purifiers) << " / " << share(doors)
+        << quantile(sprouts, 0.5) << " | " << quantile(pumpCount, 0.5) << " / " << quantile(purifierCount, 0.5)
+        << " / " << quantile(doorCount, 0.5) << " | " << share(pumps) << " / " << share(purifiers) << " / " << share(doors)
         << " | " << quantile(fill, 0.0) << " / " << quantile(fill, 0.5) << " | " << fixed(lo, 2) << "-"
         << fixed(hi, 2) << " | " << share(reasoned) << " | " << share(trial) << " |\n";
   }
@@ -151,6 +156,28 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << " |\n";
     if (median < previous) code = kExitLevel;
     previous = median;
+  }
+
+  // Endless runs, every third depth: the difficulty and growth, and what the
+  // levels of twenty runs at that depth are like.
+  out << "\n## Endless, runs 1-20\n\n| depth | difficulty | growth | median rating | median taps | median fill |\n"
+      << "|---|---|---|---|---|---|\n";
+  for (int depth = 0; depth <= 39; depth += 3) {
+    std::vector<double> rating;
+    std::vector<int> taps, fill;
+    const int d = generated::endlessDifficulty(depth), g = generated::endlessGrowth(depth);
+    for (uint64_t run = 1; run <= 20; ++run) {
+      const auto level = generateLevel(generated::endlessSeed(run, depth), d, g);
+      if (!level) {
+        code = kExitLevel;
+        continue;
+      }
+      rating.push_back(level->rating.score);
+      taps.push_back(level->rating.taps);
+      fill.push_back(piecesOf(BoardModel::fromDocument(*json::parse(level->document))).tiles);
+    }
+    out << "| " << depth << " | " << d << " | " << g << " | " << fixed(quantile(rating, 0.5), 2) << " | "
+        << quantile(taps, 0.5) << " | " << quantile(fill, 0.5) << " |\n";
   }
 
   std::vector<double> scores;

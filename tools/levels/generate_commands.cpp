@@ -160,7 +160,8 @@ int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return kExitUsage;
   }
   std::vector<double> scores;
-  out << "level\trating\tband\ttaps\ttiles\tspecials\tsprouts\tsearch\n";
+  out << "level\trating\tband\ttaps\ttiles\tspecials\tsprouts\tsearch\treasoning\thardest rule\tfacts\t"
+         "by rule\n";
   for (int n = 1; n <= kLevelCount; ++n) {
     std::string error;
     auto source = loadLevelSource(std::to_string(n), error);
@@ -173,11 +174,15 @@ int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::
     scores.push_back(r.score);
     char score[16];
     std::snprintf(score, sizeof score, "%.2f", r.score);
-    const Deduction d0 = deduce(a->model), d1 = deduce(a->model, {1});
+    // Whether reasoning alone finishes it, or one step of trial is needed too.
+    const Deduction plain = deduce(a->model), d = deduce(a->model, {1});
+    std::string byRule;
+    for (int rule = kDeadEnd; rule <= kLookahead; ++rule)
+      byRule += (rule > kDeadEnd ? "," : "") + std::to_string(d.uses[size_t(rule)]);
     out << n << "\t" << score << "\t" << r.band << "\t" << r.taps << "\t" << r.pathTiles << "\t" << r.specials
-        << "\t" << r.sprouts << "\t" << r.nodes << "\t" << d0.solved << d1.solved << "\t" << d1.hardest << "\t" << d1.steps
-        << "\t" << d1.uses[1] << "," << d1.uses[2] << "," << d1.uses[3] << "," << d1.uses[4] << "," << d1.uses[5]
-        << "\t" << std::popcount(d1.on) << "\n";
+        << "\t" << r.sprouts << "\t" << r.nodes << "\t"
+        << (plain.solved ? "alone" : d.solved ? "with a trial" : "not solved") << "\t" << ruleName(d.hardest)
+        << "\t" << d.steps << "\t" << byRule << "\n";
   }
   char rho[16];
   std::snprintf(rho, sizeof rho, "%.3f", spearmanWithOrder(scores));

@@ -1,6 +1,5 @@
 #include "core/level_document.h"
 
-#include "core/map_handler.h"
 
 namespace rillmark {
 
@@ -23,18 +22,28 @@ std::string writeLevelDocument(const LevelDocument& doc) {
 
 LevelDocument readLevelDocument(const json::Value& doc) {
   LevelDocument out;
-  out.turn = level::docInt(doc, "turn");
-  out.time = level::docInt(doc, "time");
+  auto number = [](const json::Value* object, const char* name) {
+    const json::Value* v = object ? object->member(name) : nullptr;
+    return v ? json::parseInt32(v->text()).value_or(0) : 0;
+  };
+  auto flag = [](const json::Value* object, const char* name) {
+    const json::Value* v = object ? object->member(name) : nullptr;
+    return v && v->text() == "true";
+  };
+  out.turn = number(&doc, "turn");
+  out.time = number(&doc, "time");
+  const json::Value* list = doc.member("soilList");
   for (int i = 0; i < kCellCount; ++i) {
+    const json::Value* entry = list ? list->at(size_t(i)) : nullptr;
     LevelCell& c = out.cells[size_t(i)];
-    c.soilID = level::cellInt(doc, i, "soilID").value_or(0);
-    c.rotation = level::cellInt(doc, i, "rotation").value_or(0);
-    c.isEnd = level::cellBool(doc, i, "isEnd");
-    c.hasWater = level::cellBool(doc, i, "hasWater");
-    c.hasPurifier = level::cellBool(doc, i, "hasPurifier");
-    c.hasPolution = level::cellBool(doc, i, "hasPolution");
-    c.purifierID = level::cellInt(doc, i, "purifierID").value_or(0);
-    c.polutionID = level::cellInt(doc, i, "polutionID").value_or(0);
+    c.soilID = number(entry, "soilID");
+    c.rotation = number(entry, "rotation");
+    c.isEnd = flag(entry, "isEnd");
+    c.hasWater = flag(entry, "hasWater");
+    c.hasPurifier = flag(entry, "hasPurifier");
+    c.hasPolution = flag(entry, "hasPolution");
+    c.purifierID = number(entry, "purifierID");
+    c.polutionID = number(entry, "polutionID");
   }
   return out;
 }

@@ -82,24 +82,32 @@ using testing::source;
 using testing::sprout;
 
 // Three ways from the source to the sprout; the right-hand one alone passes a
-// purifier of the pump's colour.
+// purifier, which cleans the pump's colour when it is of that colour or the
+// water purifier, and no other.
 TEST(Deduction, CleanWaterPicksTheWayPastThePurifierAndSaysItLeansOnThat) {
   using namespace testing;
-  std::map<int, Cell> cells = {{2, source(3)},
-                               {7, pump(ThreeRight, 1, 2)},
-                               {8, pipe(WideBend, 0)},
-                               {13, purifier(Bend, 0, 2)},
-                               {12, sprout(1)}};
-  const BoardModel m = BoardModel::fromDocument(*json::parse(levelText(cells)));
-  const Deduction d = deduce(m);
-  ASSERT_TRUE(d.solved);
-  EXPECT_EQ(d.hardest, kCleanWater);
-  EXPECT_TRUE(d.promised);
-  EXPECT_EQ(d.path & ~m.sources, (1ull << 7) | (1ull << 8) | (1ull << 13) | (1ull << 12));
-  EXPECT_EQ(solutionOrientations(m, d.taps)[12], 2);  // the sprout faces the purifier's pipe
+  for (int colour : {2, 5, 3}) {
+    std::map<int, Cell> cells = {{2, source(3)},
+                                 {7, pump(ThreeRight, 1, 2)},
+                                 {8, pipe(WideBend, 0)},
+                                 {13, purifier(Bend, 0, colour)},
+                                 {12, sprout(1)}};
+    const BoardModel m = BoardModel::fromDocument(*json::parse(levelText(cells)));
+    const Deduction d = deduce(m);
+    EXPECT_TRUE(d.promised) << colour;
+    if (colour == 3) {
+      EXPECT_TRUE(d.contradiction) << "no way brings clean water";
+      continue;
+    }
+    ASSERT_TRUE(d.solved) << colour;
+    EXPECT_EQ(d.hardest, kCleanWater);
+    EXPECT_EQ(d.path & ~m.sources, (1ull << 7) | (1ull << 8) | (1ull << 13) | (1ull << 12));
+    EXPECT_EQ(solutionOrientations(m, d.taps)[12], 2);  // the sprout faces the purifier's pipe
+  }
 
   // Without the pump any of the three ways will do: the rules must not choose.
-  cells[7] = pipe(ThreeRight, 1);
+  std::map<int, Cell> cells = {{2, source(3)}, {7, pipe(ThreeRight, 1)}, {8, pipe(WideBend, 0)},
+                               {13, purifier(Bend, 0, 2)}, {12, sprout(1)}};
   const BoardModel plain = BoardModel::fromDocument(*json::parse(levelText(cells)));
   const Deduction open = deduce(plain, {1});
   EXPECT_FALSE(open.solved);

@@ -35,8 +35,11 @@ void expectTrueOf(const BoardModel& m, const Deduction& d, const std::string& wh
   }
   if (d.solved) {
     EXPECT_EQ(d.path & ~m.sources, truth.path & ~m.sources) << what;
-    for (int i = 0; i < kCellCount; ++i)
-      if (truth.path >> i & 1) EXPECT_EQ(d.taps[size_t(i)], truth.taps[size_t(i)]) << what << " cell " << i;
+    for (int i = 0; i < kCellCount; ++i) {
+      if (truth.path >> i & 1) {
+        EXPECT_EQ(d.taps[size_t(i)], truth.taps[size_t(i)]) << what << " cell " << i;
+      }
+    }
   }
 }
 

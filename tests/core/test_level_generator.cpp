@@ -171,7 +171,9 @@ TEST(LevelGenerator, LayoutsAreCentredAndSometimesMirrored) {
       mirrored += symmetric;
       EXPECT_LE(std::abs(left + right - (kColumns - 1)), 1) << d << " seed " << seed;
       EXPECT_LE(std::abs(top + bottom - (kRows - 1)), 2) << d << " seed " << seed;
-      if (d == 1) EXPECT_LE(right - left, 2) << "seed " << seed;
+      if (d == 1) {
+        EXPECT_LE(right - left, 2) << "seed " << seed;
+      }
     }
   }
   EXPECT_GE(mirrored, 4);

@@ -11,7 +11,9 @@
 #include "core/generated_play.h"
 #include "core/level_generator.h"
 #include "core/map_handler.h"
+#include "core/soil.h"
 #include "tools/levels/analysis.h"
+#include "tools/levels/game_board.h"
 #include "tools/levels/tool.h"
 
 namespace rillmark::levels {
@@ -43,6 +45,21 @@ Pieces piecesOf(const BoardModel& m) {
     p.doors += c.door;
   }
   return p;
+}
+
+// Whether the one solution, played on the game's own board, waters every
+// sprout with clean water.
+bool cleanSprouts(const std::string& text, const Taps& solution) {
+  GameBoard board;
+  std::string error;
+  if (!board.load(text, error)) return false;
+  board.turnAndEvaluate(solution);
+  if (!board.finished()) return false;
+  for (int i = 0; i < kCellCount; ++i) {
+    const Soil* s = board.harness().soil(i);
+    if (s && s->isEnd && s->polutionID != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -91,12 +108,12 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
       << "| difficulty | made | median ms | p95 ms | worst ms | retries median / p95 / worst | taps | path tiles | "
          "sprouts | pumps / purifiers / doors (median) | levels with pumps / purifiers / doors | fill min / median | "
          "rating range | "
-         "solved by reasoning | with a trial |\n"
-      << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+         "solved by reasoning | with a trial | clean water at every sprout |\n"
+      << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (int d = kMinDifficulty; d <= kMaxDifficulty; ++d) {
     std::vector<double> ms;
     std::vector<int> retries, taps, path, sprouts, fill, pumpCount, purifierCount, doorCount;
-    int made = 0, pumps = 0, purifiers = 0, doors = 0, reasoned = 0, trial = 0;
+    int made = 0, pumps = 0, purifiers = 0, doors = 0, reasoned = 0, trial = 0, clean = 0;
     double lo = 1e9, hi = -1e9;
     for (int s = 1; s <= seeds; ++s) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -109,6 +126,7 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
       // Checked again from the document alone, with the trial the difficulty allows.
       const Deduction check = deduce(m, {d == kMaxDifficulty ? 1 : 0});
       reasoned += check.solved;
+      clean += check.solved && cleanSprouts(level->document, check.taps);
       trial += check.trials > 0;
       const Pieces p = piecesOf(m);
       pumpCount.push_back(p.pumps);
@@ -124,7 +142,7 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
       lo = std::min(lo, level->rating.score);
       hi = std::max(hi, level->rating.score);
     }
-    if (made != seeds || reasoned != made) code = kExitLevel;
+    if (made != seeds || reasoned != made || clean != made) code = kExitLevel;
     auto share = [&](int n) { return fixed(100.0 * n / std::max(1, made), 0) + " %"; };
     out << "| " << d << " | " << made << " | " << fixed(quantile(ms, 0.5)) << " | " << fixed(quantile(ms, 0.95))
         << " | " << fixed(quantile(ms, 1.0)) << " | " << quantile(retries, 0.5) << " / " << quantile(retries, 0.95)
@@ -132,7 +150,7 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << quantile(sprouts, 0.5) << " | " << quantile(pumpCount, 0.5) << " / " << quantile(purifierCount, 0.5)
         << " / " << quantile(doorCount, 0.5) << " | " << share(pumps) << " / " << share(purifiers) << " / " << share(doors)
         << " | " << quantile(fill, 0.0) << " / " << quantile(fill, 0.5) << " | " << fixed(lo, 2) << "-"
-        << fixed(hi, 2) << " | " << share(reasoned) << " | " << share(trial) << " |\n";
+        << fixed(hi, 2) << " | " << share(reasoned) << " | " << share(trial) << " | " << share(clean) << " |\n";
   }
 
   // A year of dailies from a Monday.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -149,8 +150,8 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << " / " << quantile(retries, 1.0) << " | " << quantile(taps, 0.5) << " | " << quantile(path, 0.5) << " | "
         << quantile(sprouts, 0.5) << " | " << quantile(pumpCount, 0.5) << " / " << quantile(purifierCount, 0.5)
         << " / " << quantile(doorCount, 0.5) << " | " << share(pumps) << " / " << share(purifiers) << " / " << share(doors)
-        << " | " << quantile(fill, 0.0) << " / " << quantile(fill, 0.5) << " | " << fixed(lo, 2) << "-"
-        << fixed(hi, 2) << " | " << share(reasoned) << " | " << share(trial) << " | " << share(clean) << " |\n";
+        << " | " << quantile(fill, 0.0) << " / " << quantile(fill, 0.5) << " | " << fixed(std::floor(lo * 100) / 100, 2)
+        << "-" << fixed(std::floor(hi * 100) / 100, 2) << " | " << share(reasoned) << " | " << share(trial) << " | " << share(clean) << " |\n";
   }
 
   // A year of dailies from a Monday.

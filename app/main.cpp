@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
       device->open(backend->makeAudio());
       // One thread: starting a second while the first loads would wait for it.
       opener = std::jthread([media = !backend->headless()] {
-        openNetworkLibrary();
+        (void)openNetworkLibrary();  // a missing library is logged; requests then fail saying so
         if (media) sdl::openMediaLibraries();
       });
     };
@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     } else {
       // A run started straight in a later screen plays the section last opened,
       // as if the player had come through the section map.
-      if (!opts->scene.empty()) LevelScript::sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
-      engine.scenes().loadNow(scene);
+      if (!opts->scene.empty()) LevelScript::sectionID = LevelScript::getSectionID();
+      (void)engine.scenes().loadNow(scene);  // known: asked above
       rc.frames = opts->frames;
       rc.script = std::move(script);
       rc.screenshot = opts->screenshot;

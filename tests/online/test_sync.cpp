@@ -273,7 +273,7 @@ TEST_F(Sync, ThePlayScreenChecksOnlyWhileFewerThanSixChecksFinished) {
   LevelScript::checkLevelOnlineTime = 5;
   ASSERT_TRUE(board.load(kGoodLevel));
   ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 6; }));
-  board.load(kGoodLevel);
+  ASSERT_TRUE(board.load(kGoodLevel));
   for (int i = 0; i < 30; ++i) {
     engine.frame(1 / 60.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -433,7 +433,7 @@ TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
   dropped->abort();
   EXPECT_EQ(dropped->error(), "aborted");
   EXPECT_EQ(HttpRequest::inFlight(), 2);
-  std::thread([] { openNetworkLibrary(); }).join();
+  std::thread([] { (void)openNetworkLibrary(); }).join();
   ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
   EXPECT_EQ(level->error(), "");
   EXPECT_EQ(level->text(), "abc");

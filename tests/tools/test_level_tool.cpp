@@ -168,6 +168,10 @@ TEST(LevelTool, BadInputGetsAMessageAndANonZeroExit) {
       {{"generate", "--seed", "1", "--difficulty", "10", "--growth", "4"}, kExitUsage, "'--growth'"},
       {{"figures", "--seeds", "0"}, kExitUsage, "'--seeds'"},
       {{"sheet"}, kExitUsage, "usage"},
+      {{"generate", "--daily", "2027-02-29"}, kExitUsage, "no such date: 2027-02-29"},
+      {{"generate", "--daily", "0000-12-31"}, kExitUsage, "no such date: 0000-12-31"},
+      {{"generate", "--daily", "-999-01-01"}, kExitUsage, "no such date: -999-01-01"},
+      {{"generate", "--endless", "3", "--run", "4294967296"}, kExitUsage, "'--run'"},  // runs are 32-bit
   };
   for (const auto& c : cases) {
     Outcome r = tool(c.args);

@@ -185,7 +185,7 @@ int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::vector<double> rating;
     std::vector<int> taps, fill;
     const int d = generated::endlessDifficulty(depth), g = generated::endlessGrowth(depth);
-    for (uint64_t run = 1; run <= 20; ++run) {
+    for (uint32_t run = 1; run <= 20; ++run) {
       const auto level = generateLevel(generated::endlessSeed(run, depth), d, g);
       if (!level) {
         code = kExitLevel;

@@ -169,7 +169,8 @@ int sheetCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitUsage;
   }
   Drawer drawer;
-  const auto dir = std::filesystem::temp_directory_path() / ("rillmark-sheet-" + std::to_string(::getpid()));
+  // The run's own folder, as the report's sheet uses.
+  const auto dir = std::filesystem::path(files::persistentDataPath()) / "generated-sheet";
   std::filesystem::create_directories(dir);
   std::vector<SheetEntry> shots;
   int code = kExitOk;

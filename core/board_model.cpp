@@ -1,7 +1,7 @@
 #include "core/board_model.h"
 
 #include "core/level_check.h"
-#include "core/map_handler.h"
+#include "core/level_values.h"
 #include "core/tile_templates.h"
 #include "core/water_flow.h"
 

@@ -9,7 +9,7 @@ std::shared_ptr<const BoardModel> LevelCache::daily(long day) {
   return get("d" + std::to_string(day), generated::dailySeed(day), generated::dailyDifficulty(day));
 }
 
-std::shared_ptr<const BoardModel> LevelCache::endless(uint64_t run, int depth) {
+std::shared_ptr<const BoardModel> LevelCache::endless(uint32_t run, int depth) {
   // Past the hardest difficulty the game's endless boards grow: the same here.
   return get("e" + std::to_string(run) + "." + std::to_string(depth), generated::endlessSeed(run, depth),
              generated::endlessDifficulty(depth), generated::endlessGrowth(depth));

@@ -19,7 +19,7 @@ class LevelCache {
   explicit LevelCache(size_t capacity = 512) : capacity_(capacity) {}
   // nullptr when no level can be made for it (the generator gave up).
   std::shared_ptr<const BoardModel> daily(long dayNumber);
-  std::shared_ptr<const BoardModel> endless(uint64_t run, int depth);
+  std::shared_ptr<const BoardModel> endless(uint32_t run, int depth);
 
  private:
   using Level = std::shared_future<std::shared_ptr<const BoardModel>>;

@@ -47,11 +47,14 @@ std::variant<Name, std::string> checkName(const std::string& raw) {
   // Longer than any name could be after trimming: refused before any work.
   if (raw.size() > 400) return std::string("the name is longer than 20 characters");
   // Invalid UTF-8 and NUL are refused rather than repaired.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"  // inside ICU's macro
   for (size_t i = 0; i < raw.size();) {
     UChar32 c = 0;
     U8_NEXT(raw.data(), i, raw.size(), c);
     if (c <= 0) return std::string("the name is not readable text (UTF-8)");
   }
+#pragma GCC diagnostic pop
   std::u16string s;
   if (!utf16(raw, s)) return std::string("the name is not readable text (UTF-8)");
   UErrorCode e = U_ZERO_ERROR;

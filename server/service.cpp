@@ -301,7 +301,7 @@ struct Service::Impl {
       return reply(res, 400, result("\"depth\" must be the levels finished before this one"));
     if (depth > store.endlessReached(s->player.id, run) + opt.endlessAhead)
       return refuse(res, "endless", s->player, "the run's earlier levels are not here yet");
-    const auto level = levels.endless(uint64_t(run), depth);
+    const auto level = levels.endless(uint32_t(run), depth);
     if (!level) return refuse(res, "endless", s->player, "there is no level for this run and depth");
     if (auto why = verifyPlay(*level, s->play)) return refuse(res, "endless", s->player, *why);
     const EndlessOutcome out = store.submitEndless(s->player.id, run, depth, s->play.taps, s->play.timeMs,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/generated_levels.h"
 #include "core/map_handler.h"
 #include "platform/json.h"
 
@@ -33,24 +34,6 @@ struct Play {
 const Play& current();
 bool active();
 
-// Days since 1970-01-01 for "YYYY-MM-DD" from 0001-01-01 to 9999-12-31,
-// nullopt for anything else (2027-02-29 among them).
-std::optional<long> dayNumber(const std::string& isoDate);
-// What the game and the level tool say of a date dayNumber refuses.
-std::string noSuchDate(const std::string& isoDate);
-std::string isoDate(long dayNumber);
-// Monday easy, Sunday hard.
-int dailyDifficulty(long dayNumber);
-uint64_t dailySeed(long dayNumber);
-// Rises by one every three levels of a run, up to the hardest; from there
-// the boards grow fuller every three levels (generateLevel's `growth`).
-int endlessDifficulty(int depth);
-int endlessGrowth(int depth);
-// Different for every run and depth.
-uint64_t endlessSeed(uint32_t run, int depth);
-// The deepest a run is kept; a stored depth past it reads as none.
-inline constexpr int kMaxEndlessDepth = 1'000'000'000;
-
 // Enters the level and starts making it; false (with one log line) when the
 // date is unreadable. A level that cannot be made (never seen) ends the mode
 // with one log line when it is first looked at.
@@ -72,8 +55,6 @@ bool dailyDone(const std::string& isoDate);
 int endlessDepth();  // levels finished in the current run
 int endlessBest();   // the deepest any run went
 
-// A difficulty said in words, from "very easy" (1) to "very hard" (10).
-const char* difficultyWord(int difficulty);
 // What the play screen's banner says, and the record keys of the level. The
 // daily's takes two lines: "Sunday 3 January" over "Daily · hard".
 std::string banner();

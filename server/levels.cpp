@@ -1,6 +1,6 @@
 #include "server/levels.h"
 
-#include "core/generated_play.h"
+#include "core/generated_levels.h"
 #include "core/level_generator.h"
 
 namespace rillmark::server {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
-#include "core/deduction.h"
-#include "core/level_generator.h"
+#include "rules/deduction.h"
+#include "rules/level_generator.h"
 #include "core/map_handler.h"
 #include "platform/resources.h"
 

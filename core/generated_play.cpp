@@ -4,7 +4,7 @@
 #include <future>
 
 #include "core/game_script.h"
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "core/level_selection.h"
 #include "platform/device.h"
 #include "platform/log.h"

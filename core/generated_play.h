@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/generated_levels.h"
+#include "rules/generated_levels.h"
 #include "core/map_handler.h"
 #include "platform/json.h"
 

@@ -1,7 +1,7 @@
 #include "server/levels.h"
 
-#include "core/generated_levels.h"
-#include "core/level_generator.h"
+#include "rules/generated_levels.h"
+#include "rules/level_generator.h"
 
 namespace rillmark::server {
 

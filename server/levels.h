@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
 namespace rillmark::server {
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
-#include "core/deduction.h"
-#include "core/level_generator.h"
+#include "rules/deduction.h"
+#include "rules/level_generator.h"
 #include "core/map_handler.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "level_fixture.h"
 #include "platform/resources.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/game_script.h"
 #include "core/generated_play.h"
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "platform/prefs.h"
 
 namespace rillmark {

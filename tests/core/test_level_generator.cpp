@@ -5,12 +5,12 @@
 #include <vector>
 #include <string>
 
-#include "core/deduction.h"
-#include "core/level_check.h"
-#include "core/level_document.h"
-#include "core/level_generator.h"
+#include "rules/deduction.h"
+#include "rules/level_check.h"
+#include "rules/level_document.h"
+#include "rules/level_generator.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/resources.h"
 
 namespace rillmark {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "server/names.h"
 #include "server_fixture.h"
 

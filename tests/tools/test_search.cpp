@@ -6,7 +6,7 @@
 
 #include "level_fixture.h"
 #include "tools/levels/game_board.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 
 using namespace rillmark;
 using namespace rillmark::levels;

@@ -7,10 +7,10 @@
 
 #include "core/board_state.h"
 #include "core/game_script.h"
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "core/map_handler.h"
 #include "platform/files.h"
 #include "tools/levels/analysis.h"

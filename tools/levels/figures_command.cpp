@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <ostream>
 
-#include "core/deduction.h"
+#include "rules/deduction.h"
 #include "core/generated_play.h"
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "tools/levels/analysis.h"

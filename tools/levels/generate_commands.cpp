@@ -8,9 +8,9 @@
 
 #include "core/map_handler.h"
 
-#include "core/deduction.h"
+#include "rules/deduction.h"
 #include "core/generated_play.h"
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "core/soil.h"
 #include "platform/files.h"
 #include "tools/levels/analysis.h"

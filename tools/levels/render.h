@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "tools/levels/level_source.h"
 
 namespace rillmark::levels {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "platform/json.h"
 
 namespace rillmark {

@@ -17,7 +17,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
 namespace rillmark {
 

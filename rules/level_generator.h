@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "core/board_model.h"
-#include "core/deduction.h"
-#include "core/solver.h"
+#include "rules/board_model.h"
+#include "rules/deduction.h"
+#include "rules/solver.h"
 
 namespace rillmark {
 

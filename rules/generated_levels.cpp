@@ -1,10 +1,10 @@
-#include "core/generated_levels.h"
+#include "rules/generated_levels.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 
 namespace rillmark::generated {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/level_check.h"
-#include "core/level_document.h"
-#include "core/tile_templates.h"
+#include "rules/level_check.h"
+#include "rules/level_document.h"
+#include "rules/tile_templates.h"
 #include "platform/json.h"
 
 namespace rillmark {

@@ -1,4 +1,4 @@
-#include "core/level_document.h"
+#include "rules/level_document.h"
 
 
 namespace rillmark {

@@ -1,4 +1,4 @@
-#include "core/solver.h"
+#include "rules/solver.h"
 
 #include <bit>
 #include <set>

@@ -1,4 +1,4 @@
-#include "core/deduction.h"
+#include "rules/deduction.h"
 
 #include <algorithm>
 #include <bit>

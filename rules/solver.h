@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
 namespace rillmark {
 

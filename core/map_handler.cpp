@@ -1,8 +1,8 @@
 #include "core/map_handler.h"
 
 #include "core/generated_play.h"
-#include "core/level_check.h"
-#include "core/tile_templates.h"
+#include "rules/level_check.h"
+#include "rules/tile_templates.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/resources.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/grid.h"
-#include "core/level_values.h"
+#include "rules/grid.h"
+#include "rules/level_values.h"
 #include "platform/json.h"
 #include "platform/object.h"
 

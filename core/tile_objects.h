@@ -4,7 +4,7 @@
 // tile_templates.h.
 #include <vector>
 
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/object.h"
 
 namespace rillmark {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
 #include "core/tile_objects.h"

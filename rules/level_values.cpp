@@ -1,4 +1,4 @@
-#include "core/level_values.h"
+#include "rules/level_values.h"
 
 namespace rillmark::level {
 

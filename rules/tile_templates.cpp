@@ -1,4 +1,4 @@
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,18 +2,22 @@
 # Set up, build the browser version into build/web and serve it with the level
 # service on 127.0.0.1 (port 8080 unless given). Options:
 #   --port N       serve on port N
+#   --host ADDR    listen on ADDR instead (0.0.0.0: every interface, for a phone on the same network)
 #   --levels DIR   publish the level files of DIR to the game (default: none)
+#   --test-mode    let the page take the game's options from its address (?scene=, ?args=, ...)
 #   --build-only   build, do not serve (the test command uses this)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-port=8080 levels="" serve=1
+port=8080 host=127.0.0.1 levels="" serve=1 test=()
 while (($#)); do
   case "$1" in
     --port) port="${2:?--port needs a number}"; shift 2 ;;
+    --host) host="${2:?--host needs an address}"; shift 2 ;;
     --levels) levels="${2:?--levels needs a folder}"; shift 2 ;;
+    --test-mode) test=(--test-mode); shift ;;
     --build-only) serve=0; shift ;;
-    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1'" >&2; exit 2 ;;
   esac
 done
@@ -49,5 +53,5 @@ if [ -z "$levels" ]; then
   levels=build/web/published
   mkdir -p "$levels"
 fi
-echo "Rillmark in the browser: http://127.0.0.1:$port/"
-exec build/dev/tools/rillmark-level-service --dir "$levels" --web build/web/site --port "$port"
+echo "Rillmark in the browser: http://$host:$port/"
+exec build/dev/tools/rillmark-level-service --dir "$levels" --web build/web/site --host "$host" --port "$port" ${test[@]+"${test[@]}"}

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/json.h"
@@ -29,6 +30,9 @@ struct Store {
   bool canSave = false;   // false when an existing file must not be replaced
   bool dirty = false;
   Values values;
+  // The file's values as last read or written: what differs from them in
+  // `values` is this process's own change, and wins a merge key by key.
+  Values base;
 };
 
 Store& store() {
@@ -169,6 +173,7 @@ void Prefs::open(std::string filePath) {
   }
   if (auto values = decode(*bytes)) {
     s.values = std::move(*values);
+    s.base = s.values;
   } else {
     moveAside(s);
   }
@@ -219,6 +224,34 @@ void Prefs::deleteAll() {
   s.dirty = true;
 }
 
+void Prefs::refresh() {
+  Store& s = store();
+  if (!s.attached || !s.canSave || !files::exists(s.path)) return;
+  auto bytes = files::readAll(s.path);
+  if (!bytes) return;
+  auto stored = decode(*bytes);
+  if (!stored || *stored == s.base) return;
+  Values merged = *stored;
+  auto mine = [](const Values& v, const std::string& key) -> const Stored* {
+    auto it = v.find(key);
+    return it == v.end() ? nullptr : &it->second;
+  };
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : s.values) keys.push_back(key);
+  for (const auto& [key, value] : s.base) keys.push_back(key);
+  for (const auto& key : keys) {
+    const Stored* now = mine(s.values, key);
+    const Stored* before = mine(s.base, key);
+    if (now && before && *now == *before) continue;
+    if (!now && !before) continue;
+    if (now) merged[key] = *now;
+    else merged.erase(key);
+  }
+  s.values = std::move(merged);
+  s.base = std::move(*stored);
+  s.dirty = s.values != s.base;
+}
+
 bool Prefs::save() {
   Store& s = store();
   if (!s.attached) {
@@ -231,7 +264,12 @@ bool Prefs::save() {
   }
   // Screens store their switches on every start: an unchanged store costs no write.
   if (!s.dirty) return true;
+  // Another process (a second window, another browser tab) may have saved
+  // since: its keys are kept, ours win where we changed them.
+  refresh();
+  if (!s.dirty) return true;
   if (!files::writeAllBytes(s.path, encode(s.values))) return false;
+  s.base = s.values;
   s.dirty = false;
   return true;
 }

@@ -30,9 +30,14 @@ class Prefs {
   static void deleteKey(std::string_view key);
   static void deleteAll();
 
-  // Writes the whole store atomically when a value changed since the last
-  // write; false (and a log line) on failure, with the values still in memory.
+  // Writes the store atomically when a value changed since the last write;
+  // false (and a log line) on failure, with the values still in memory. What
+  // another process saved meanwhile is merged in first (see refresh()).
   static bool save();
+  // Takes in what the file holds now, key by key: a key this process changed
+  // since it last read or wrote the file keeps its value, every other key takes
+  // the file's. Nothing is written.
+  static void refresh();
   static bool hasUnsavedChanges();
 };
 

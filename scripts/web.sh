@@ -41,11 +41,24 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && npm ci --silent --no-audit --no-fund)
 fi
 
-# The level service serves the build; it comes from the desktop build.
+# The level service serves the build, the install icons are drawn with the
+# game's SVG reader and the manifest's screenshots are the game's own: all from
+# the desktop build.
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target rillmark-level-service
+cmake --build --preset dev --target rillmark-level-service rillmark_svg_to_png rillmark
+shots=build/web/screenshots
+mkdir -p "$shots"
+for s in MenuScene:menu PlayScene:play; do
+  out="$PWD/$shots/screenshot-${s#*:}.png"
+  [ -f "$out" ] && [ "$out" -nt build/dev/rillmark ] && continue
+  data=$(mktemp -d)
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/dev/rillmark --data-dir "$data" --hidden \
+    --scene "${s%%:*}" --frames 90 --screenshot "$out" >/dev/null 2>&1 || echo "web.sh: no ${s#*:} screenshot" >&2
+  rm -rf "$data"
+done
 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  "-DRILLMARK_SIMDJSON_DIR=$PWD/$deps/package/src" >/dev/null
+  "-DRILLMARK_SIMDJSON_DIR=$PWD/$deps/package/src" "-DRILLMARK_SVG_TO_PNG=$PWD/build/dev/rillmark_svg_to_png" \
+  "-DRILLMARK_WEB_SCREENSHOTS=$PWD/$shots" >/dev/null
 cmake --build build/web -j "$(nproc)"
 
 ((serve)) || exit 0

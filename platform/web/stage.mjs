@@ -68,10 +68,10 @@ const filled = `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${w
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'rillmark-stage-'));
 const filledSvg = path.join(tmp, 'filled.svg');
 fs.writeFileSync(filledSvg, filled);
+// Not kept offline: only an install asks for them.
 const draw = (src, size, name) => {
   execFileSync(opt['svg-to-png'], [src, String(size), path.join(out, name)],
     { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'inherit'] });
-  precache.push(name);
 };
 draw(opt.icon, 192, 'icon-192.png');
 draw(opt.icon, 512, 'icon-512.png');

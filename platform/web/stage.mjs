@@ -98,7 +98,7 @@ precache.push('manifest.webmanifest');
 const list = ['./', ...precache];
 const sw = page('sw.js')
   .replace("const VERSION = 'dev';", `const VERSION = '${hash(list.join('\n') + index)}';`)
-  .replace("const FILES = ['./', 'index.html'];", `const FILES = ${JSON.stringify(list)};`);
+  .replace("const FILES = ['./'];", `const FILES = ${JSON.stringify(list)};`);
 if (!sw.includes(list[1])) throw new Error('stage.mjs: sw.js has no place for the file list');
 put('sw.js', sw);
 

@@ -43,7 +43,13 @@ export async function startService(levelsDir, web, { publicPage = false, binary 
     });
     proc.on('exit', (code) => reject(new Error(`level service ended with ${code}`)));
   });
-  return { url, stop: () => proc.kill() };
+  // Resolves once the process is gone, so its port is free.
+  const stop = () => new Promise((resolve) => {
+    if (proc.exitCode !== null || proc.signalCode !== null) return resolve();
+    proc.once('exit', () => resolve());
+    proc.kill();
+  });
+  return { url, stop };
 }
 
 export async function launchBrowser() {

@@ -3,7 +3,7 @@
 // build is a new worker: it installs beside the running one and waits until
 // the page lets it take over. Level sync requests are never cached.
 const VERSION = 'dev';
-const FILES = ['./', 'index.html'];
+const FILES = ['./'];
 const CACHE = 'rillmark-' + VERSION;
 // Hashed names never change their bytes.
 const HASHED = /\.[0-9a-f]{12}\.[a-z0-9.]+$/;
@@ -35,7 +35,7 @@ self.addEventListener('fetch', (event) => {
   if (req.method !== 'GET' || url.origin !== self.location.origin) return;
   if (url.pathname.includes('/zavriservices') || url.pathname.includes('/levels/')) return;
   // The page itself, whatever its query: this version's copy.
-  const key = req.mode === 'navigate' ? 'index.html' : req;
+  const key = req.mode === 'navigate' ? './' : req;
   event.respondWith(caches.open(CACHE).then((cache) =>
     cache.match(key, { ignoreSearch: req.mode === 'navigate' }).then((hit) => {
       if (hit) return hit;

@@ -119,7 +119,7 @@ try {
           const cdp = await page.createCDPSession();
           await cdp.send('Network.enable');
           await cdp.send('Network.emulateNetworkConditions', cond);
-          await page.goto(at(b, b.svc.url, 'MenuScene'), { waitUntil: 'commit' });
+          await page.goto(at(b, b.svc.url, 'MenuScene'), { waitUntil: 'domcontentloaded', timeout: 120000 });
           times.push(await firstFrame(page, 120000));
           await ctx.close();
         }

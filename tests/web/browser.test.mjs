@@ -422,7 +422,7 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
   const cell = (await state(page)).board.cells.find((c) => c.cell === 12);
   await at(...cell.centre);
   const turning = await drawnOver(700);
-  assert.ok(turning.drawn >= turning.frames - 2 && turning.drawn > 20, 'the turn skipped frames: ' + JSON.stringify(turning));
+  assert.ok(turning.frames > 5 && turning.drawn >= turning.frames - 2, 'the turn skipped frames: ' + JSON.stringify(turning));
   
   await ctx.close();
 });

@@ -521,3 +521,40 @@ test('after one visit the game starts from its copy while the server accepts and
     await ctx.close();
   }
 });
+
+test('a new build is offered between levels, and only the tab that takes it reloads', async () => {
+  // A copy of the site, so that it can be rebuilt under the running game.
+  const dir = tempDir('site');
+  fs.cpSync(paths.site, dir, { recursive: true });
+  for (const f of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(dir, f), { force: true });
+  const own = await startService(tempDir('empty'), dir);
+  const ctx = await browser.createBrowserContext();
+  try {
+    const playing = await openGame(ctx, `${own.url}?scene=PlayScene`);
+    await waitFor(playing, () => navigator.serviceWorker.controller !== null && Module.rm.soundsLoaded, 30000);
+    const menu = await openGame(ctx, `${own.url}?scene=MenuScene`);
+    await waitFor(menu, () => navigator.serviceWorker.controller !== null && Module.rm.soundsLoaded, 30000);
+    const playingSince = await playing.evaluate(() => performance.timeOrigin);
+    const sw = path.join(dir, 'sw.js');
+    const next = fs.readFileSync(sw, 'utf8').replace(/const VERSION = '([0-9a-f]+)';/, "const VERSION = '$1-next';");
+    assert.match(next, /-next'/);
+    fs.writeFileSync(sw, next);
+    await menu.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await waitFor(menu, () => Module.rm.updateReady && !document.getElementById('update').hidden, 30000);
+    await waitFor(playing, () => Module.rm.updateReady, 30000);
+    await sleep(1500);
+    assert.equal(await playing.evaluate(() => document.getElementById('update').hidden), true, 'offered in the middle of a level');
+    await menu.bringToFront();
+    await menu.click('#update');
+    await waitFor(menu, () => window.Module && Module.calledRun && Module.state().scene === 'MenuScene' &&
+      navigator.serviceWorker.controller !== null && !Module.rm.updateReady, 60000);
+    const keys = await menu.evaluate(() => caches.keys());
+    assert.equal(keys.length, 1);
+    assert.match(keys[0], /-next$/);
+    assert.equal(await playing.evaluate(() => performance.timeOrigin), playingSince, 'the tab in a level was reloaded');
+    assert.equal((await state(playing)).scene, 'PlayScene');
+  } finally {
+    await ctx.close();
+    await own.stop();
+  }
+});

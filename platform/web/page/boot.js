@@ -174,7 +174,7 @@
   // The offline copy. Registered once the game and its sounds are here, so
   // the worker's install finds every file in the HTTP cache rather than
   // downloading it again.
-  var updateButton = document.getElementById('update');
+  var updateButton = document.getElementById('update'), takingOver = false;
   function offlineCopy() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol) || params.has('nosw')) return;
     navigator.serviceWorker.register('sw.js').then(function (reg) {
@@ -188,6 +188,7 @@
         }, 1000);
         updateButton.onclick = function () {
           clearInterval(timer);
+          takingOver = true;
           updateButton.hidden = true;
           flushNow();
           (Module.whenSaved ? Module.whenSaved() : Promise.resolve()).then(function () {
@@ -203,9 +204,10 @@
       if (reg.waiting && navigator.serviceWorker.controller) waiting(reg.waiting);
       if (reg.installing) watch(reg.installing);
       reg.addEventListener('updatefound', function () { watch(reg.installing); });
+      // Only the tab whose player asked reloads: another may be in a level.
       var reloading = false;
       navigator.serviceWorker.addEventListener('controllerchange', function () {
-        if (Module.rm.updateReady && !reloading) {
+        if (takingOver && !reloading) {
           reloading = true;
           location.reload();
         }

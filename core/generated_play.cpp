@@ -101,7 +101,7 @@ std::string isoDate(long z) {
   const int d = int(doy - (153 * mp + 2) / 5 + 1);
   const int m = int(mp < 10 ? mp + 3 : mp - 9);
   const long y = yoe + era * 400 + (m <= 2);
-  char buf[16];
+  char buf[32];  // room for any year a long can hold
   std::snprintf(buf, sizeof buf, "%04ld-%02d-%02d", y, m, d);
   return buf;
 }
@@ -179,8 +179,24 @@ bool dailyDone(const std::string& date) { return Prefs::getInt("daily_" + date, 
 int endlessDepth() { return std::max(0, Prefs::getInt("endlessDepth", 0)); }
 int endlessBest() { return std::max(0, Prefs::getInt("endlessBest", 0)); }
 
+const char* difficultyWord(int difficulty) {
+  static constexpr const char* kWords[] = {"very easy", "easy", "easy",   "medium", "medium",
+                                           "tricky",    "tricky", "hard", "hard",   "very hard"};
+  return kWords[std::clamp(difficulty, kMinDifficulty, kMaxDifficulty) - kMinDifficulty];
+}
+
 std::string banner() {
-  if (play.mode == Mode::Daily) return "Daily " + play.date.substr(5);
+  if (play.mode == Mode::Daily) {
+    static constexpr const char* kWeekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                "Friday", "Saturday", "Sunday"};
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    const long day = dayNumber(play.date).value_or(0);
+    const int month = std::stoi(play.date.substr(5, 2)), date = std::stoi(play.date.substr(8, 2));
+    // The word follows the difficulty the day was given, however the week is curved.
+    return std::string(kWeekdays[((day % 7) + 7 + 3) % 7]) + " " + std::to_string(date) + " " + kMonths[month - 1] +
+           "\nDaily · " + difficultyWord(play.difficulty);
+  }
   if (play.mode == Mode::Endless) return "Endless " + std::to_string(play.depth + 1);
   return "";
 }

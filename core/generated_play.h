@@ -62,7 +62,10 @@ bool dailyDone(const std::string& isoDate);
 int endlessDepth();  // levels finished in the current run
 int endlessBest();   // the deepest any run went
 
-// What the play screen's banner says, and the record keys of the level.
+// A difficulty said in words, from "very easy" (1) to "very hard" (10).
+const char* difficultyWord(int difficulty);
+// What the play screen's banner says, and the record keys of the level. The
+// daily's takes two lines: "Sunday 3 January" over "Daily · hard".
 std::string banner();
 std::string recordKey(const char* what);
 

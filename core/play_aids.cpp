@@ -157,6 +157,12 @@ std::optional<aids::Hint> GameScript::findHint() const {
   return pinnedOnly;
 }
 
+void GameScript::resumeClock(double seconds) {
+  startTime_ = engine().time() - seconds;
+  pausedTotal_ = 0;
+  pausedSince_ = -1;
+}
+
 double GameScript::playedSeconds() const {
   const double now = engine().time();
   return now - startTime_ - pausedTotal_ - (pausedSince_ >= 0 ? now - pausedSince_ : 0);

@@ -58,7 +58,7 @@ std::vector<BoxCollider*> Soil::openings() const {
   return collisionCheck ? collisionCheck->getComponents<BoxCollider>() : std::vector<BoxCollider*>{};
 }
 
-uint8_t Soil::allArms() const { return dirty ? uint8_t((1u << dirty->childCount()) - 1) : 0; }
+uint8_t Soil::allArms() const { return dirty ? uint8_t((1u << dirty->childCount()) - 1) : uint8_t(0); }
 
 void Soil::setDirtyArms(uint8_t arms) {
   dirtyArms = arms & allArms();

@@ -269,7 +269,6 @@ void Engine::runTasks() {
   std::erase_if(tasks_, [](const std::unique_ptr<OwnedTask>& t) { return !t->owner || t->task.done(); });
 }
 
-void Engine::atEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
 
 void Engine::frame(float dt) {
   Engine* prev = currentEngine;
@@ -293,9 +292,6 @@ void Engine::frame(float dt) {
   runTasks();
   tweens_->step(dt);
   runPhase(&Component::lateUpdate);
-  auto eof = std::move(endOfFrame_);
-  endOfFrame_.clear();
-  for (auto& fn : eof) fn();
   flushDestroyed();
   scenes_->afterFrame();
   input_->endFrame();

@@ -24,11 +24,6 @@ const Scenes::Entry* Scenes::byIndex(int index) const {
 
 bool Scenes::has(const std::string& name) const { return byName(name) != nullptr; }
 
-int Scenes::activeIndex() const {
-  const Entry* e = byName(active_);
-  return e ? e->index : -1;
-}
-
 void Scenes::load(const std::string& name) {
   if (!byName(name)) {
     log::write("scene not found: " + name);

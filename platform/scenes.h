@@ -33,7 +33,6 @@ class Scenes {
   std::shared_ptr<AsyncLoad> loadAsync(int index);
 
   const std::string& activeName() const { return active_; }
-  int activeIndex() const;
   int loadsDone() const { return loadsDone_; }
   void afterFrame();
 

@@ -108,7 +108,7 @@ SDL_Surface* TextCache::render(const std::string& text, TTF_Font* f, int pixelSi
                                                         Uint32(std::max(0, wrapWidth)));
   if (!surface) return nullptr;
   if (outline.a > 0) {
-    const int o = std::max(1, int(std::lround(pixelSize * 0.07f)));
+    const int o = std::max(1, int(std::lround(float(pixelSize) * 0.07f)));
     ttf_->TTF_SetFontOutline(f, o);
     SDL_Surface* back = ttf_->TTF_RenderUTF8_Blended_Wrapped(
         f, text.c_str(), sdlColor(pack(outline, true)), Uint32(wrapWidth > 0 ? wrapWidth + 2 * o : 0));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/generated_play.h"
 #include "tests/app/game_run.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,9 @@ TEST(DailyLevel, PlayedFromTheMenuCountsTheDayAndLeavesTheLevelsAlone) {
            "RILLMARK_TODAY=2026-12-21");
   auto play = run.state("play.json"), after = run.state("after.json");
   ASSERT_TRUE(play && after);
-  EXPECT_EQ(play->member("banner")->text(), "Daily 12-21");
+  EXPECT_EQ(play->member("banner")->text(),
+            std::string("Monday 21 December\nDaily · ") +
+                generated::difficultyWord(generated::dailyDifficulty(*generated::dayNumber("2026-12-21"))));
   EXPECT_EQ(after->member("scene")->text(), "MenuScene");  // a day has one level
   auto prefs = run.prefs();
   ASSERT_TRUE(prefs);

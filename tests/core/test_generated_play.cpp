@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/game_script.h"
 #include "core/generated_play.h"
 #include "platform/prefs.h"
@@ -42,6 +44,28 @@ TEST_F(GeneratedPlay, TheWeekRisesFromAnEasyMondayToAHardSunday) {
   }
   EXPECT_EQ(dailyDifficulty(monday + 7), dailyDifficulty(monday));
   EXPECT_NE(dailySeed(monday), dailySeed(monday + 7));
+}
+
+// The daily's banner names the weekday, the date and the day's difficulty in words.
+TEST_F(GeneratedPlay, TheDailyBannerSaysTheDayAndItsDifficulty) {
+  const struct {
+    const char* date;
+    const char* day;
+  } cases[] = {{"2027-01-03", "Sunday 3 January"}, {"2026-12-21", "Monday 21 December"},
+               {"2024-02-29", "Thursday 29 February"}, {"2027-09-22", "Wednesday 22 September"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(startDaily(c.date));
+    EXPECT_EQ(banner(), std::string(c.day) + "\nDaily · " + difficultyWord(dailyDifficulty(*dayNumber(c.date))));
+  }
+  EXPECT_STREQ(difficultyWord(1), "very easy");
+  EXPECT_STREQ(difficultyWord(9), "hard");
+  EXPECT_STREQ(difficultyWord(10), "very hard");
+  EXPECT_STREQ(difficultyWord(0), "very easy");
+  EXPECT_STREQ(difficultyWord(11), "very hard");
+  // Words never fall as the difficulty rises.
+  const char* order[] = {"very easy", "easy", "medium", "tricky", "hard", "very hard"};
+  auto rank = [&](const char* w) { return std::find_if(std::begin(order), std::end(order), [&](const char* o) { return std::string(o) == w; }) - std::begin(order); };
+  for (int d = 2; d <= 10; ++d) EXPECT_LE(rank(difficultyWord(d - 1)), rank(difficultyWord(d))) << d;
 }
 
 TEST_F(GeneratedPlay, TheStreakCountsDaysInARowAndEndsWithAGap) {

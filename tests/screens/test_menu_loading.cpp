@@ -1,6 +1,7 @@
 // The main menu's label, panels and resume, and the background scene loader.
 #include "screens_fixture.h"
 #include "online/server_comunication.h"
+#include "platform/log.h"
 #include "screens/scene_changer.h"
 
 namespace rillmark::testing {
@@ -70,6 +71,18 @@ TEST_F(Menu, ReplayPlaysTheLevelLastChosenAtOnce) {
   EXPECT_EQ(engine.scenes().activeName(), "PlayScene");
   EXPECT_EQ(GameScript::selectedLevel, 6);
   EXPECT_EQ(LevelScript::sectionID, 1);
+}
+
+TEST_F(Menu, TheDataFolderIsLoggedOnceAcrossScenes) {
+  log::LogCapture logs;
+  open("MenuScene");
+  open("PlayScene");
+  open("MenuScene");
+  const auto named = std::count_if(logs.lines().begin(), logs.lines().end(), [&](const std::string& l) {
+    return l.find(dir.string()) != std::string::npos;
+  });
+  EXPECT_EQ(named, 1);
+  EXPECT_TRUE(logs.contains("data folder: " + dir.string()));
 }
 
 TEST_F(Menu, ListensForANewVersionOnlyWhileItIsShown) {

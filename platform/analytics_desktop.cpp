@@ -1,0 +1,31 @@
+// The desktop's analytics service (SDL and headless alike): it needs nothing
+// installed, and answers its dependency check from a thread of its own.
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/analytics.h"
+
+namespace rillmark::analytics {
+namespace {
+std::mutex threadsMutex;
+std::vector<std::thread> threads;
+}  // namespace
+
+void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+  std::lock_guard lock(threadsMutex);
+  threads.emplace_back([done = std::move(done)] { done(DependencyStatus::Available); });
+}
+
+void waitForPendingChecks() {
+  std::vector<std::thread> pending;
+  {
+    std::lock_guard lock(threadsMutex);
+    pending.swap(threads);
+  }
+  for (auto& t : pending) t.join();
+}
+
+void announce(const std::string&) {}
+
+}  // namespace rillmark::analytics

@@ -363,24 +363,24 @@ test('two tabs: a level completed in one and a setting changed in the other are 
   const mine = await prefsOf(a);
   assert.equal(mine.level1_1?.i, 1, JSON.stringify(mine));
   assert.ok(mine.coins?.i > 0);
-  assert.notEqual(mine.VibrateState?.i, 0, 'vibration was off before it was turned off');
+  assert.notEqual(mine.SoundState?.i, 0, 'the sound was off before it was turned off');
 
-  // The other tab, still on the menu, turns vibration off in the settings.
+  // The other tab, still on the menu, turns all sound off in the settings.
   await b.bringToFront();
   await tap(b, 482, 44);
   await waitFor(b, () => Module.state().panel === 'setting_panel');
   await sleep(800);
-  await tap(b, 410, 570);
-  await waitFor(b, () => Module.rm.flushes > 0 && !Module.rm.dirty && !Module.rm.flushing);
+  await tap(b, 410, 350);  // the switch of "All sound"
+  await waitFor(b, () => JSON.parse(Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).SoundState?.i === 0);
   await b.evaluate(() => Module.whenSaved());
   const theirs = await prefsOf(b);
-  assert.equal(theirs.VibrateState?.i, 0, JSON.stringify(theirs));
+  assert.equal(theirs.SoundState?.i, 0, JSON.stringify(theirs));
 
   const stored = await storedPrefs(b);
-  const expected = { ...mine, VibrateState: { i: 0 } };
+  const expected = { ...mine, SoundState: { i: 0 } };
   assert.deepEqual(stored, expected, 'IndexedDB lost a key of one of the tabs');
   // Each tab takes in the other's keys (the first at once, by its channel).
-  await waitFor(a, () => Module.state().coins > 0 && JSON.parse(Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).VibrateState?.i === 0);
+  await waitFor(a, () => Module.state().coins > 0 && JSON.parse(Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).SoundState?.i === 0);
   await waitFor(b, (c) => Module.state().coins === c, 20000, mine.coins.i);
   assert.deepEqual([...a.errors, ...b.errors], []);
   await ctx.close();

@@ -304,6 +304,24 @@ mergeInto(LibraryManager.library, {
   // Fits the canvas into the window (letterboxed) and answers its size in pixels.
   rm_frame_size__deps: ['$RM'],
   rm_frame_size: function (outW, outH) {
+    // Asked every frame, but the answer only changes with the window: reading
+    // the window's size and the canvas's style each time was a fifth of an
+    // idle frame's script.
+    if (RM.frameSize) {
+      HEAP32[outW >> 2] = RM.frameSize[0];
+      HEAP32[outH >> 2] = RM.frameSize[1];
+      return;
+    }
+    if (!RM.watchingSize) {
+      RM.watchingSize = true;
+      var stale = function () { RM.frameSize = null; };
+      window.addEventListener('resize', stale);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', stale);
+      (function watchRatio() {
+        var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        q.addEventListener('change', function () { stale(); watchRatio(); }, { once: true });
+      })();
+    }
     var canvas = Module.canvas;
     var vw = window.innerWidth || 540, vh = window.innerHeight || 960;
     var s = Math.min(vw / 540, vh / 960);
@@ -317,6 +335,7 @@ mergeInto(LibraryManager.library, {
     if (canvas.height !== ph) canvas.height = ph;
     HEAP32[outW >> 2] = pw;
     HEAP32[outH >> 2] = ph;
+    RM.frameSize = [pw, ph];
   },
 
   rm_frame_begin__deps: ['$RM'],

@@ -423,6 +423,14 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
   await at(...cell.centre);
   const turning = await drawnOver(700);
   assert.ok(turning.frames > 5 && turning.drawn >= turning.frames - 2, 'the turn skipped frames: ' + JSON.stringify(turning));
+
+  // Turned to a tablet's landscape: the canvas follows the window and is drawn again.
+  await sleep(1500);
+  const before = await page.evaluate(() => [Module.canvas.width, Module.rm.framesDrawn]);
+  await page.setViewport({ width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  await waitFor(page, (w, d) => Module.canvas.width !== w && Module.rm.framesDrawn > d, 10000, ...before);
+  const after = await page.evaluate(() => ({ width: Module.canvas.width, css: Module.canvas.getBoundingClientRect().width }));
+  assert.ok(after.width <= Math.ceil(after.css * 2) && after.width >= Math.floor(after.css * 2) - 1, JSON.stringify(after));
   
   await ctx.close();
 });

@@ -2,7 +2,6 @@
 
 #include "app/ui_kit.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"

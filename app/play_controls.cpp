@@ -45,7 +45,7 @@ void PlayControls::toast(const std::string& text) {
 
 bool PlayControls::hint() {
   if (!game || GameScript::isComplete || GameScript::isGameOver) return false;
-  const int coins = Prefs::getInt("coins", 0);
+  const int coins = storedCoins();
   if (coins < aids::kHintCost) {
     toast("A hint costs " + std::to_string(aids::kHintCost) + " coins");
     return false;

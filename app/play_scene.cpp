@@ -4,7 +4,6 @@
 #include "app/ui_kit.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
 #include "online/analytics_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

@@ -42,9 +42,11 @@ export DISPLAY=":$(head -1 "$work/display")"
 # that its music and effects still load and play.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE=/dev/null
 
-# A player who has seen the intro: the game opens on the menu.
+# A player who has seen the intro: the game opens on the menu. Its pictures are
+# kept in a cache folder of the run's own, not the machine's.
 data="$work/data"
 mkdir -p "$data"
+export RILLMARK_CACHE_DIR="$work/cache"
 printf '{\n"intro": {"i": 1}\n}\n' > "$data/prefs.json"
 
 declare -A cmd

@@ -186,7 +186,7 @@ void GameScript::completeGame() {
 }
 
 void GameScript::set_Score() {
-  Prefs::setInt("coins", saturatingAdd(Prefs::getInt("coins", 0), saturatingMultiply(100, num)));
+  Prefs::setInt("coins", saturatingAdd(storedCoins(), saturatingMultiply(100, num)));
 }
 
 void GameScript::level_comp_panel() { setActive(dialogComplete, true); }
@@ -314,7 +314,8 @@ void GameScript::afterCountedTurn() {
 }
 
 void GameScript::checkGameOverRotate() {
-  if (isGameOver || rotateCount != 0 || isFinish) return;
+  // A turn landing after completion may spend the last move: the level stays won.
+  if (isGameOver || rotateCount != 0 || isFinish || isComplete) return;
   if (lblRotateCount) lblRotateCount->text = "Moves: " + std::to_string(rotateCount);
   lose("Out of moves");
 }
@@ -323,6 +324,14 @@ void GameScript::checkGameOverTime() {
   if (isGameOver || timeRequire != 0 || isFinish) return;
   if (lblRotateCount) lblRotateCount->text = "Time: " + std::to_string(timeRequire) + "s";
   lose("Out of time");
+}
+
+bool GameScript::toldQuickTurns = false;
+
+void GameScript::tapWhileTurning() {
+  if (toldQuickTurns || !shareNotice) return;
+  toldQuickTurns = true;
+  shareNotice->show("Still turning: \"Quick turns\" in the settings lands every tap");
 }
 
 void GameScript::lose(const std::string& why) {
@@ -385,7 +394,7 @@ void GameScript::reward_result() {
     case coins_double::five: factor = 5; break;
     default: return;
   }
-  Prefs::setInt("coins", saturatingMultiply(Prefs::getInt("coins", 0), factor));
+  Prefs::setInt("coins", saturatingMultiply(storedCoins(), factor));
 }
 
 void GameScript::last_coin_reached() {

@@ -247,7 +247,9 @@ void GameScript::resetWater(int i) {
 
 void GameScript::what_if() {
   stopFan = true;
-  if (isFinish) {
+  // A completed board stays as it was completed: a turn that lands after it
+  // (started before the finish) changes nothing.
+  if (isFinish || isComplete) {
     if (!isComplete) completeGame();
     return;
   }

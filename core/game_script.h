@@ -153,6 +153,10 @@ class GameScript : public Behaviour<GameScript> {
   void checkGameOverTime();
   // After every counted turn and its evaluation: the move label and the lost check.
   void afterCountedTurn();
+  // A tap on a tile still turning, with quick turns off: the first in a
+  // session says how to land such taps.
+  void tapWhileTurning();
+  static bool toldQuickTurns;
   // Lost: the panel names the limit that ran out.
   void lose(const std::string& why);
   void armLimits();
@@ -199,6 +203,9 @@ class GameScript : public Behaviour<GameScript> {
   GameObject* newRecordMark = nullptr;
 
   void turnCounted(int cell, float angle, bool undo);
+  // Turns under way that will count when they land: a level can finish while
+  // another tile still turns, and that tap is the player's too.
+  int landingTurns() const;
   // Takes back the last counted turn; false when there is none or it cannot run now.
   bool undoTurn();
   void saveRecords();

@@ -10,7 +10,6 @@
 #include "core/level_selection.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -9,7 +9,15 @@
 namespace rillmark::analytics {
 namespace {
 std::mutex threadsMutex;
-std::vector<std::thread> threads;
+// Joined at exit, too: a process that ends through exit() (a library giving
+// up, say) must not abort on a thread still joinable.
+struct Threads : std::vector<std::thread> {
+  ~Threads() {
+    for (auto& t : *this)
+      if (t.joinable()) t.join();
+  }
+};
+Threads threads;
 }  // namespace
 
 void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {

@@ -74,7 +74,7 @@ void Scenes::afterFrame() {
       async_.reset();
       if (const Entry* e = byIndex(op->index)) {
         pending_.clear();
-        loadNow(e->name);
+        (void)loadNow(e->name);  // known by its number: it loads
       }
       op->progress = 1;
       op->isDone = true;
@@ -84,7 +84,7 @@ void Scenes::afterFrame() {
   if (!pending_.empty()) {
     std::string name = std::move(pending_);
     pending_.clear();
-    loadNow(name);
+    (void)loadNow(name);  // checked when it was asked for; a miss is logged
   }
 }
 

@@ -29,7 +29,7 @@ class Scenes {
   void load(const std::string& name);
   void load(int index);
   // Builds a scene right now (program start, tests).
-  bool loadNow(const std::string& name);
+  [[nodiscard]] bool loadNow(const std::string& name);
   std::shared_ptr<AsyncLoad> loadAsync(int index);
 
   const std::string& activeName() const { return active_; }

@@ -5,6 +5,7 @@
 
 #include "core/board_model.h"
 #include "core/game_script.h"
+#include "core/level_selection.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
@@ -25,7 +26,7 @@ void DummyLevelGenerator::start() {
   invoke("level_Delay", 0.1f, [this] { level_Delay(); });
 }
 
-void DummyLevelGenerator::level_Delay() { initLevel(Prefs::getInt("Levels", 0)); }
+void DummyLevelGenerator::level_Delay() { initLevel(LevelSelection::storedLevel()); }
 
 int DummyLevelGenerator::getSoilID(int lv, int i) const { return level::cellInt(lv, i, "soilID").value_or(0); }
 bool DummyLevelGenerator::isEndSoil(int lv, int i) const { return level::cellBool(lv, i, "isEnd"); }

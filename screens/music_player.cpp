@@ -3,7 +3,6 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "core/sound_switches.h"
-#include "platform/prefs.h"
 
 namespace rillmark {
 

@@ -12,8 +12,10 @@
 #include "platform/render.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_libraries.h"
+#include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_raster_file.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace rillmark {
 namespace {
@@ -124,6 +126,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
+  sdl::watchX11Window(window_);
   setWindowIcon();
   // A hidden window is never shown, so it should not wait for vertical sync;
   // nor should the software renderer, which would only sleep: the frame loop paces itself.
@@ -162,7 +165,7 @@ void SdlBackend::setWindowIcon() {
   // Rasterised once, then read from the data folder at later starts.
   const std::string key = "icon|" + std::to_string(sdl::contentHash(svg)) + "|" + std::to_string(size);
   const std::string kept = options_.rasterDir.empty() ? "" : sdl::rasterFileName(options_.rasterDir, "icon", key);
-  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key);
+  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key, {size, size});
   if (!icon && !svg.empty()) {
     SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     const sdl::ImageLibrary* img = sdl::imageLibrary();
@@ -216,8 +219,12 @@ SdlBackend::~SdlBackend() {
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (offscreen_) SDL_FreeSurface(offscreen_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // A window another client destroyed is left alone: any request about it
+  // fails, and with SDL's own handler back in place, ends the process.
+  const bool gone = sdl::x11WindowGone();
+  if (window_) sdl::stopWatchingX11Window();
+  if (window_ && !gone) SDL_DestroyWindow(window_);
+  if (videoReady_ && !gone) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string SdlBackend::rendererName() const {
@@ -234,6 +241,7 @@ bool SdlBackend::pumpEvents(Input& in) {
   SDL_Event e;
   // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
   while (SDL_PollEvent(&e)) {
+    sdl::noteX11Event(e);
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -276,7 +284,8 @@ bool SdlBackend::pumpEvents(Input& in) {
       default: break;
     }
   }
-  return open;
+  // Destroyed by another client: the same as a close.
+  return open && !sdl::x11WindowGone();
 }
 
 bool SdlBackend::prepareFrame() {
@@ -373,10 +382,10 @@ bool SdlBackend::capture(const std::string& pngPath) {
     SDL_FreeSurface(full);
     if (!out) return fail(SDL_GetError());
   }
-  const sdl::ImageLibrary* img = sdl::imageLibrary();
-  const bool saved = img && img->IMG_SavePNG(out, pngPath.c_str()) == 0;
+  std::string error;
+  const bool saved = sdl::savePng(out, pngPath, error);
   SDL_FreeSurface(out);
-  return saved || fail(IMG_GetError());
+  return saved || (!error.empty() && fail(error));
 }
 
 double SdlBackend::now() {

@@ -225,14 +225,14 @@ void SpriteCache::adopt(SDL_Texture* t, SDL_Surface* pixels) {
 
 SDL_Texture* SpriteCache::readKept(const Job& job) {
   if (!software_) {
-    SDL_Surface* kept = readRasterFile(job.file, job.key);
+    SDL_Surface* kept = readRasterFile(job.file, job.key, {job.w, job.h});
     return kept ? upload(kept, job.name, job.w, job.h) : nullptr;
   }
   // A software texture is pixels in memory: read straight into them, with no
   // surface in between to fill and copy.
   SDL_Texture* t = nullptr;
   SDL_Surface* view = nullptr;
-  const bool read = readRasterFile(job.file, job.key, [&](int w, int h) -> SDL_Surface* {
+  const bool read = readRasterFile(job.file, job.key, {job.w, job.h}, [&](int w, int h) -> SDL_Surface* {
     t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
     int pitch = 0;

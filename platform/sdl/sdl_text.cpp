@@ -154,7 +154,11 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
            std::to_string(std::get<3>(key)) + ':' + std::to_string(wrapWidth) + ':' + std::to_string(int(align)) +
            ':' + fontIdentities_[bold];
       file = rasterFileName(rasterDir_, "text", id);
-      kept = readRasterFile(file, id);
+      // A text's size is known only once drawn: bounded by what its glyphs could
+      // cover, so a file claiming more (or a side turned) is not used.
+      const int lines = 1 + int(std::count(text.begin(), text.end(), '\n')) + (wrapWidth > 0 ? int(text.size()) : 0);
+      const int wide = wrapWidth > 0 ? wrapWidth + pixelSize : pixelSize * 2 * (int(text.size()) + 1);
+      kept = readRasterFile(file, id, {std::min(wide, 8192), std::min(pixelSize * 2 * lines, 8192), false});
     }
     TextImage image;
     if (kept) {

@@ -346,7 +346,9 @@ TEST_F(GardenTest, TheFountainsSupplyShowsAsItsOwnNotAsThePlayersCoins) {
   bool named = false;
   Label* count = nullptr;
   supply->visit([&](GameObject& o) {
-    if (auto* img = o.getComponent<Image>()) EXPECT_EQ(img->sprite.find("coin"), std::string::npos) << img->sprite;
+    if (auto* img = o.getComponent<Image>()) {
+      EXPECT_EQ(img->sprite.find("coin"), std::string::npos) << img->sprite;
+    }
     if (auto* l = o.getComponent<Label>()) {
       named |= l->text.find("Fountain") != std::string::npos;
       if (l->text == "120") count = l;
@@ -359,8 +361,9 @@ TEST_F(GardenTest, TheFountainsSupplyShowsAsItsOwnNotAsThePlayersCoins) {
   EXPECT_EQ(count->text, "150K");
   // Nothing else on the garden's screen shows a coin beside that count.
   engine.findObject("GardenCanvas")->visit([&](GameObject& o) {
-    if (auto* img = o.getComponent<Image>(); img && o.activeInHierarchy())
+    if (auto* img = o.getComponent<Image>(); img && o.activeInHierarchy()) {
       EXPECT_NE(img->sprite, "coin") << o.name;
+    }
   });
 }
 

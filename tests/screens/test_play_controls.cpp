@@ -4,6 +4,7 @@
 #include "core/soil.h"
 #include "platform/input.h"
 #include "screens/button_focus.h"
+#include "widgets/ui_scale_animation.h"
 #include "screens_fixture.h"
 
 using namespace rillmark;
@@ -97,6 +98,34 @@ TEST_F(PlayControlsTest, AHintIsPaidForShownForAMomentAndRefusedWithoutCoins) {
   const int earned = Prefs::getInt("coins");
   click("Canvas/hint");  // the button is off once the level is done
   EXPECT_EQ(Prefs::getInt("coins"), earned);
+}
+
+TEST_F(PlayControlsTest, ExactlyTheHintsPriceBuysAHint) {
+  for (const int coins : {199, 200}) {
+    Prefs::setInt("coins", coins);
+    click("Canvas/hint");
+    EXPECT_EQ(Prefs::getInt("coins"), coins == 200 ? 0 : 199);
+    EXPECT_EQ(controls().hintShown != nullptr, coins == 200);
+  }
+}
+
+TEST_F(PlayControlsTest, ATapOnATurningTileNudgesItAndTheFirstSaysWhereQuickTurnsAre) {
+  GameScript::toldQuickTurns = false;
+  Label* toast = game().shareNotice->msg->getComponent<Label>();
+  toast->text.clear();
+  button(0, 12, 0.2);
+  button(0, 12, 0.05);  // the turn still runs: lost, but shown
+  EXPECT_TRUE(soil(12).nudging());
+  EXPECT_NE(toast->text.find("\"Quick turns\""), std::string::npos) << toast->text;
+  step(1.2);
+  EXPECT_EQ(game().tapsMade, 1);
+  EXPECT_FALSE(soil(12).nudging());
+  // The next lost tap in this session nudges without a word.
+  toast->text.clear();
+  button(0, 17, 0.2);
+  button(0, 17, 0.05);
+  EXPECT_TRUE(soil(17).nudging());
+  EXPECT_EQ(toast->text, "");
 }
 
 // The refusal's toast lies under the dialogs and goes when one opens; the
@@ -236,7 +265,9 @@ TEST_F(ScreensTest, CardsWithOnlyACloseButtonCloseOnEnterAndEsc) {
     GameScript& g = *GameScript::instance;
     GameObject* card = c.card ? g.dialogTutorial : g.dialogNewFunction;
     ASSERT_TRUE(card->activeSelf()) << c.level;
-    if (c.card) EXPECT_TRUE(card->findDeep(c.card)->activeInHierarchy()) << c.level;
+    if (c.card) {
+      EXPECT_TRUE(card->findDeep(c.card)->activeInHierarchy()) << c.level;
+    }
     const int clicks = plays("click");
     engine.input().setKey(c.key, true);
     engine.runFrames(1);

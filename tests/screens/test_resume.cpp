@@ -85,8 +85,9 @@ TEST_F(Resume, ALevelLeftInTheMiddleGoesOnWhereItWas) {
   const int moves = GameScript::rotateCount, taps = game().tapsMade;
   const auto history = game().turnHistory;
   const double played = game().secondsPlayed();
-  // Stored at the turn, on disk: a kill now would lose nothing.
+  // Stored at the turn, on disk once the store's writer has it there.
   EXPECT_FALSE(Prefs::hasUnsavedChanges());
+  EXPECT_TRUE(Prefs::flush());
   std::ifstream file(dir / "prefs.json");
   const std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(onDisk.find("playing1_12"), std::string::npos);

@@ -354,6 +354,7 @@ TEST_F(PrefsTest, RefreshTakesInOtherSavesAndKeepsUnsavedChanges) {
   Prefs::open(path);
   Prefs::setInt("coins", 100);
   ASSERT_TRUE(Prefs::save());
+  ASSERT_TRUE(Prefs::flush());
   Prefs::setString("name", "mine");  // not saved yet
   writeRaw(path, R"({"coins": {"i": 300}, "tutorial": {"i": 1}, "name": {"s": "theirs"}})");
   Prefs::refresh();

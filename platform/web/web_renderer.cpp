@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -27,25 +28,24 @@ uint32_t pack(Color c, bool withAlpha) {
 
 }  // namespace
 
-void SceneRenderer::draw(Engine& engine, const ScreenFit& fit) {
+bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force) {
   fit_ = fit;
   scale_ = fit.scale;
   fitClip_ = fit.clipFit();
-  clipping_ = false;
+  clip_ = false;
   Camera* camera = Camera::main(engine);
-  const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
-  rm_frame_begin(bg.r, bg.g, bg.b);
+  background_ = camera ? camera->background : Color{0, 0, 0, 1};
   vertices_.clear();
   runs_.clear();
+  meshDraws_.clear();
 
+  // Gathered first: textures are made here, nothing is drawn yet.
   GameObject& root = engine.root();
   if (camera) {
     world_.clear();
     meshes_.clear();
     for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i));
-    // Meshes first: they are the 3D scenery, while sprites and labels in the
-    // world are flat marks meant to be read on top of it.
-    drawMeshes(*camera);
+    gatherMeshes(*camera);
     std::stable_sort(world_.begin(), world_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     const mat4 worldToClip = camera->viewProjection(kScreenSize);
     for (const auto& [c, order] : world_) {
@@ -65,20 +65,45 @@ void SceneRenderer::draw(Engine& engine, const ScreenFit& fit) {
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, top] : canvases) drawUi(*top);
-  clipTo(false);
-  flushQuads();
-  endFrame();
-}
 
-void SceneRenderer::clipTo(bool inside) {
+  const bool same = sameAsLast();
+  if (same && !force) {
+    endFrame();
+    return false;
+  }
+  rm_frame_begin(background_.r, background_.g, background_.b);
+  // Where the clipped runs are kept: the logical screen, unless it is the whole target.
   const auto d = fit_.designPixels();
   const bool wider = d[0] > 0 || d[1] > 0 || d[0] + d[2] < int(fit_.output.x) || d[1] + d[3] < int(fit_.output.y);
-  if (!wider || inside == clipping_) return;
-  flushQuads();
-  clipping_ = inside;
   // The GL's rectangles count from the bottom.
-  if (inside) rm_frame_clip(d[0], int(fit_.output.y) - d[1] - d[3], d[2], d[3]);
+  if (wider) rm_frame_clip(d[0], int(fit_.output.y) - d[1] - d[3], d[2], d[3]);
   else rm_frame_clip(0, 0, 0, 0);
+  // Meshes first: they are the 3D scenery, while sprites and labels in the
+  // world are flat marks meant to be read on top of it.
+  for (const MeshDraw& d : meshDraws_) rm_mesh_draw(d.id, d.params, d.lit, d.smooth, d.ortho, d.blended);
+  static_assert(sizeof(Vertex) == 10 * sizeof(float));
+  static_assert(sizeof(Run) == 4 * sizeof(int));
+  rm_draw_quads(reinterpret_cast<const float*>(vertices_.data()), int(vertices_.size()),
+                reinterpret_cast<const int*>(runs_.data()), int(runs_.size()));
+  if (!same) {
+    drawnOnce_ = true;
+    lastBackground_ = background_;
+    std::swap(lastVertices_, vertices_);
+    std::swap(lastRuns_, runs_);
+    std::swap(lastMeshDraws_, meshDraws_);
+  }
+  endFrame();
+  return true;
+}
+
+// The same textures at the same places in the same order, the same meshes
+// under the same matrices, on the same background: the picture is the same.
+bool SceneRenderer::sameAsLast() const {
+  auto bytesEqual = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  return drawnOnce_ && std::memcmp(&background_, &lastBackground_, sizeof background_) == 0 &&
+         bytesEqual(vertices_, lastVertices_) && bytesEqual(runs_, lastRuns_) && bytesEqual(meshDraws_, lastMeshDraws_);
 }
 
 void SceneRenderer::collectWorld(GameObject& obj) {
@@ -122,7 +147,7 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map, bool ui) {
   const int texture = spriteTexture(image.sprite, pixels);
   if (!texture) return;
   if (image.fillsScreen && fill >= 1) {
-    clipTo(false);
+    clip_ = false;
     const auto logical = [&map](vec2 local) -> std::optional<vec2> {
       auto c = map(local);
       if (!c) return std::nullopt;
@@ -131,7 +156,7 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map, bool ui) {
     for (const FillTile& t : fillTiles(logical, -half, half, fit_)) quad(texture, map, t.lo, t.hi, 1, image.color);
     return;
   }
-  clipTo(ui);
+  clip_ = ui;
   quad(texture, map, -half, vec2(-half.x + image.size.x * fill, half.y), fill, image.color);
 }
 
@@ -146,7 +171,7 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map, bool ui) {
   const Text* t = text(label, int(std::lround(label.fontSize * perUnit)), int(std::lround(label.size.x * perUnit)));
   if (!t) return;
   const auto [lo, hi] = labelTextRect(label, vec2(t->width, t->height) / perUnit);
-  clipTo(ui);
+  clip_ = ui;
   quad(t->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});
 }
 
@@ -156,19 +181,10 @@ void SceneRenderer::quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float
   // Local y runs up, texture v runs down.
   for (vec4& p : c) p = fitClip_ * p;
   const Vertex v[4] = {{c[0], {0, 1}, color}, {c[1], {u1, 1}, color}, {c[2], {u1, 0}, color}, {c[3], {0, 0}, color}};
-  if (runs_.empty() || runs_.back().texture != texture)
-    runs_.push_back({texture, int(vertices_.size()), 0});
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().clip != int(clip_))
+    runs_.push_back({texture, int(vertices_.size()), 0, int(clip_)});
   for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
   runs_.back().count += 6;
-}
-
-void SceneRenderer::flushQuads() {
-  static_assert(sizeof(Vertex) == 10 * sizeof(float));
-  static_assert(sizeof(Run) == 3 * sizeof(int));
-  rm_draw_quads(reinterpret_cast<const float*>(vertices_.data()), int(vertices_.size()),
-                reinterpret_cast<const int*>(runs_.data()), int(runs_.size()));
-  vertices_.clear();
-  runs_.clear();
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
@@ -201,7 +217,7 @@ SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>
   return g;
 }
 
-void SceneRenderer::drawMeshes(const Camera& camera) {
+void SceneRenderer::gatherMeshes(const Camera& camera) {
   if (meshes_.empty()) return;
   const mat4 viewProj = fitClip_ * camera.viewProjection(kScreenSize);
   const GameObject& camObj = *camera.gameObject();
@@ -238,7 +254,13 @@ void SceneRenderer::drawMeshes(const Camera& camera) {
                             camForward.x, camForward.y, camForward.z};
     std::copy_n(rest, 10, p + 41);
     const bool smooth = mr.mesh->normals.size() == mr.mesh->positions.size();
-    rm_mesh_draw(it.id, p, mr.lit, smooth, camera.orthographic, it.blended);
+    MeshDraw& d = meshDraws_.emplace_back();
+    d.id = it.id;
+    std::copy_n(p, 51, d.params);
+    d.lit = mr.lit;
+    d.smooth = smooth;
+    d.ortho = camera.orthographic;
+    d.blended = it.blended;
   }
 }
 

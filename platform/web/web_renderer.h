@@ -2,7 +2,9 @@
 // Draws a scene with WebGL in the desktop renderer's order: the world through
 // the main camera (meshes with a depth buffer, then sprites and labels by
 // sortingOrder), then every root Canvas in ascending sortOrder. Sprites and
-// text are rasterised by the browser at the size they are seen.
+// text are rasterised by the browser at the size they are seen. As on the
+// desktop, a frame is gathered first and drawn only when it differs from the
+// last one drawn.
 #include <array>
 #include <map>
 #include <memory>
@@ -22,8 +24,10 @@ namespace rillmark::web {
 
 class SceneRenderer {
  public:
-  // The whole canvas, with the logical screen where `fit` puts it.
-  void draw(Engine& engine, const ScreenFit& fit);
+  // Draws into the current target, the whole of it, with the logical screen
+  // where `fit` puts it; draws nothing and returns false when the frame is the
+  // last one drawn, unless `force`.
+  bool draw(Engine& engine, const ScreenFit& fit, bool force = false);
 
  private:
   struct Vertex {
@@ -33,6 +37,14 @@ class SceneRenderer {
   };
   struct Run {
     int texture, first, count;
+    int clip;  // 1: kept inside the logical screen (buttons and panels)
+  };
+  // One mesh draw: its model, view-projection and normal matrices, tint, camera
+  // position and forward, as rm_mesh_draw takes them.
+  struct MeshDraw {
+    int id;
+    float params[51];
+    int lit, smooth, ortho, blended;
   };
   struct Sized {
     int texture = 0;
@@ -62,25 +74,31 @@ class SceneRenderer {
   void drawComponent(const Component& c, const Mapper& map, bool ui);
   void drawImage(const Image& image, const Mapper& map, bool ui);
   void drawLabel(const Label& label, const Mapper& map, bool ui);
-  // Buttons and panels are kept inside the logical screen; scenery is not.
-  void clipTo(bool inside);
   void quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
-  void drawMeshes(const Camera& camera);
+  void gatherMeshes(const Camera& camera);
   int spriteTexture(const std::string& name, vec2 pixels);
   const Text* text(const Label& label, int pixelSize, int wrap);
   GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
-  void flushQuads();
+  bool sameAsLast() const;
   void endFrame();
 
   float scale_ = 1;
   ScreenFit fit_;
   mat4 fitClip_{1};
-  bool clipping_ = false;
+  bool clip_ = false;  // for the quads that follow
   long long frame_ = 0;
   std::vector<std::pair<const Component*, int>> world_;
   std::vector<const MeshRenderer*> meshes_;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
+  std::vector<MeshDraw> meshDraws_;
+  Color background_{0, 0, 0, 1};
+  // The last frame drawn.
+  bool drawnOnce_ = false;
+  std::vector<Vertex> lastVertices_;
+  std::vector<Run> lastRuns_;
+  std::vector<MeshDraw> lastMeshDraws_;
+  Color lastBackground_{0, 0, 0, 1};
   std::vector<float> scratch_;
   std::unordered_map<std::string, Sprite> sprites_;
   std::map<std::tuple<std::string, int, uint32_t, uint32_t, bool, int, int>, Text> texts_;

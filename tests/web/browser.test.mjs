@@ -353,11 +353,17 @@ function expectedFit(vw, vh, safe = [0, 0, 0, 0]) {
   return { scale, x: safe[3] + (w - 540 * scale) / 2, y: safe[0] + (h - 960 * scale) / 2 };
 }
 
-// The game's own fit in CSS pixels, and its screen as a crop of a page screenshot (device pixels).
-async function fitOf(page, dpr) {
-  const f = await page.evaluate(() => Module.screenFit());
-  const crop = [Math.round(f.origin[0]), Math.round(f.origin[1]), Math.round(540 * f.scale), Math.round(960 * f.scale)];
-  return { scale: f.scale / dpr, x: f.origin[0] / dpr, y: f.origin[1] / dpr, crop, output: f.output };
+// The game's own fit in CSS pixels (the canvas may have fewer pixels than the
+// screen), and its screen as a crop of a page screenshot, which has the
+// screen's pixels (`dpr` of them to a CSS pixel).
+async function fitOf(page, dpr = 1) {
+  const { f, css } = await page.evaluate(() => ({ f: Module.screenFit(), css: Module.canvas.getBoundingClientRect().width }));
+  const k = f.output[0] / css;
+  const fit = { scale: f.scale / k, x: f.origin[0] / k, y: f.origin[1] / k };
+  const px = (v) => Math.round(v * dpr);
+  fit.crop = [px(fit.x), px(fit.y), px(540 * fit.scale), px(960 * fit.scale)];
+  fit.output = [px(f.output[0] / k), px(f.output[1] / k)];
+  return fit;
 }
 
 // Pixels of a picture's strip (device pixels) that are black, and how many colours it has.
@@ -627,9 +633,9 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
   assert.ok(menu.frames > 30, 'the game stopped running: ' + JSON.stringify(menu));
   assert.equal(menu.drawn, 0, 'the still menu was drawn again: ' + JSON.stringify(menu));
 
-  // Logical points to the phone's page.
-  const r = await page.evaluate(() => Module.canvas.getBoundingClientRect().toJSON());
-  const at = (x, y) => page.touchscreen.tap(r.x + x * r.width / 540, r.y + y * r.height / 960);
+  // Logical points to the phone's page, through the game's fit of its screen.
+  const fit = await fitOf(page);
+  const at = (x, y) => page.touchscreen.tap(fit.x + x * fit.scale, fit.y + y * fit.scale);
   await at(...MENU_PLAY);
   await waitScene(page, 'PlayScene');
   await waitFor(page, () => Module.state().board && Module.state().board.cells.length > 0);

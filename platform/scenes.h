@@ -35,6 +35,8 @@ class Scenes {
   const std::string& activeName() const { return active_; }
   int activeIndex() const;
   int loadsDone() const { return loadsDone_; }
+  // A scene change is queued or in progress.
+  bool changing() const { return !pending_.empty() || async_ != nullptr; }
   void afterFrame();
 
  private:

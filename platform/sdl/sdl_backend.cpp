@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <filesystem>
 
 #include "platform/input.h"
@@ -233,7 +234,7 @@ bool SdlBackend::pumpEvents(Input& in) {
   bool open = true;
   SDL_Event e;
   // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
-  while (SDL_PollEvent(&e)) {
+  while (waited_ ? (e = *std::exchange(waited_, std::nullopt), true) : SDL_PollEvent(&e) != 0) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -313,6 +314,7 @@ void SdlBackend::render(Engine& engine) {
   SDL_SetRenderTarget(renderer_, frame_);
   const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_, waitUntil);
   SDL_SetRenderTarget(renderer_, nullptr);
+  lastDrawn_ = drawn;
   if (!drawn && !rendered_) return;  // held for its pictures: the window waits for a whole first frame
   rendered_ = true;
   if (!drawn && !presentAgain_) return;  // the window still shows this frame
@@ -377,6 +379,30 @@ bool SdlBackend::capture(const std::string& pngPath) {
   const bool saved = img && img->IMG_SavePNG(out, pngPath.c_str()) == 0;
   SDL_FreeSurface(out);
   return saved || fail(IMG_GetError());
+}
+
+bool SdlBackend::preparing() const { return scene_ && scene_->held(); }
+
+void SdlBackend::waitForEvents(double seconds) {
+  if (seconds <= 0) return;
+  if (!videoReady_ || waited_) {
+    Backend::waitForEvents(seconds);
+    return;
+  }
+  SDL_Event e;
+  // SDL's own wait sleeps in the window system's poll, unless a joystick is
+  // attached: then it polls every millisecond, and sleeping a frame at a time costs less.
+  if (controllersReady_ && SDL_NumJoysticks() > 0) {
+    for (double left = seconds; left > 0; left -= 1.0 / 60) {
+      SDL_Delay(Uint32(std::ceil(std::min(left, 1.0 / 60) * 1000)));
+      if (SDL_PollEvent(&e)) {
+        waited_ = e;
+        return;
+      }
+    }
+    return;
+  }
+  if (SDL_WaitEventTimeout(&e, int(std::ceil(seconds * 1000))) == 1) waited_ = e;
 }
 
 double SdlBackend::now() {

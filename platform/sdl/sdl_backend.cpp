@@ -145,7 +145,12 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
+  if (!shippedRasterDir().empty()) scene_->readShippedFrom(shippedRasterDir());
   scene_->rasteriseAside(options_.rasterThreads);
+}
+
+std::string SdlBackend::shippedRasterDir() const {
+  return options_.contentDir.empty() ? std::string() : options_.contentDir + "/rasters";
 }
 
 void SdlBackend::setWindowIcon() {
@@ -163,7 +168,9 @@ void SdlBackend::setWindowIcon() {
   // Rasterised once, then read from the data folder at later starts.
   const std::string key = "icon|" + std::to_string(sdl::contentHash(svg)) + "|" + std::to_string(size);
   const std::string kept = options_.rasterDir.empty() ? "" : sdl::rasterFileName(options_.rasterDir, "icon", key);
-  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key);
+  SDL_Surface* icon = nullptr;
+  if (!shippedRasterDir().empty()) icon = sdl::readRasterFile(sdl::rasterFileName(shippedRasterDir(), "icon", key), key);
+  if (!icon && !kept.empty()) icon = sdl::readRasterFile(kept, key);
   if (!icon && !svg.empty()) {
     SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     const sdl::ImageLibrary* img = sdl::imageLibrary();
@@ -213,6 +220,10 @@ bool SdlBackend::canVibrate() const {
 SdlBackend::~SdlBackend() {
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // What neither the shipped rasters nor the raster cache had: a later start reads it.
+  if (scene_ && (scene_->sprites().rasterisations() > 0 || scene_->texts().renders() > 0))
+    log::write("made " + std::to_string(scene_->sprites().rasterisations()) + " pictures and " +
+               std::to_string(scene_->texts().renders()) + " texts");
   scene_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -74,6 +74,8 @@ class SdlBackend : public Backend {
 
  private:
   bool prepareFrame();
+  // Rasters made when the game was built (the content folder's "rasters"), read before rasterDir.
+  std::string shippedRasterDir() const;
   void setWindowIcon();
 
   Options options_;

@@ -105,10 +105,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   videoReady_ = true;
-  // Game controllers only serve vibration; without them the game still runs.
-  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (controllersReady_)
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
   const bool software = softwareRenderer();
   if (software) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -125,7 +121,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
-  setWindowIcon();
   // A hidden window is never shown, so it should not wait for vertical sync;
   // nor should the software renderer, which would only sleep: the frame loop paces itself.
   Uint32 accel = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -238,9 +233,20 @@ std::string SdlBackend::rendererName() const {
   return info.name;
 }
 
+void SdlBackend::openAfterFirstFrame() {
+  openedLater_ = true;
+  setWindowIcon();
+  // Game controllers only serve vibration; without them the game still runs.
+  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (controllersReady_)
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+}
+
 bool SdlBackend::pumpEvents(Input& in) {
   frameBegan_ = std::chrono::steady_clock::now();
   if (!videoReady_) return true;
+  // The first frame needs neither: they come with the next one.
+  if (rendered_ && !openedLater_ && window_) openAfterFirstFrame();
   in.setScreenSize(kScreenSize);
   bool open = true;
   SDL_Event e;

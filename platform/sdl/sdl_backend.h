@@ -77,6 +77,9 @@ class SdlBackend : public Backend {
   // Rasters made when the game was built (the content folder's "rasters"), read before rasterDir.
   std::string shippedRasterDir() const;
   void setWindowIcon();
+  // The window's icon and the game controllers, opened once the first frame is up.
+  void openAfterFirstFrame();
+  bool openedLater_ = false;
 
   Options options_;
   bool videoReady_ = false;

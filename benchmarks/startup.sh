@@ -131,8 +131,8 @@ for r in $(seq "$idle_runs"); do
   done
 done
 
-median() {  # name field
-  awk -v n="$1" -v f="$2" '$1 == n { for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f) print kv[2] } }' \
+median() {  # name (a regular expression) field
+  awk -v n="^($1)\$" -v f="$2" '$1 ~ n { for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f) print kv[2] } }' \
     "$work/results" | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a + 0 > 0) printf "%.2f", a / b; else printf "-" }'; }
@@ -145,15 +145,16 @@ for n in "${names[@]}"; do
     "$(median "$n-later" paint_ms)" "$(median "$n-later" complete_ms)" "$(mib "$(median "$n-later" peak_kib)")" \
     "$(median "$n-later" blank_ms)"
 done
+# The references keep nothing between starts: all their starts count.
 for ref in net floor; do
   [[ " ${names[*]} " == *" $ref "* ]] || continue
-  base="$(median "$ref-later" paint_ms)"
+  base="$(median "$ref-first|$ref-later" paint_ms)"
   for n in "${names[@]}"; do
     [ -n "${game[$n]:-}" ] || continue
-    printf 'ratio %s/%s first paint: first %s later %s; complete frame: first %s later %s; peak memory %s\n' "$n" "$ref" \
+    printf 'ratio %s/%s (its first paint, %s ms) first paint: first %s later %s; complete frame: first %s later %s; peak memory %s\n' "$n" "$ref" "$base" \
       "$(ratio "$(median "$n-first" paint_ms)" "$base")" "$(ratio "$(median "$n-later" paint_ms)" "$base")" \
       "$(ratio "$(median "$n-first" complete_ms)" "$base")" "$(ratio "$(median "$n-later" complete_ms)" "$base")" \
-      "$(ratio "$(median "$n-later" peak_kib)" "$(median "$ref-later" peak_kib)")"
+      "$(ratio "$(median "$n-later" peak_kib)" "$(median "$ref-first|$ref-later" peak_kib)")"
   done
 done
 echo

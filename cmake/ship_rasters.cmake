@@ -1,4 +1,4 @@
-# Plays the first screens once in the build's game (no window, no sound) and
+# Plays the first screens (and the section map) once in the build's game (no window, no sound) and
 # keeps the pictures and texts it rasterised: the game ships them, so a first
 # start shows whole frames without waiting for a rasteriser.
 #   cmake -DGAME=... -DCONTENT=... -DOUT=... -DWORK=... -P ship_rasters.cmake
@@ -29,6 +29,7 @@ run(first "wait 2\nclick 270 480\nwait 1.5\nclick 456 904\nwait 1.5\nclick 492 5
 run(menu "wait 1.5" --scene MenuScene)
 run(play "wait 2" --scene PlayScene)
 run(levels "wait 1.5" --scene LevelScene)
+run(sections "wait 1.5" --scene SectionScene)
 
 file(GLOB_RECURSE made ${WORK}/*.argb)
 list(LENGTH made count)

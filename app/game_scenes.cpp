@@ -13,7 +13,6 @@
 #include "core/sound_switches.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

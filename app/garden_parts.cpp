@@ -62,6 +62,23 @@ void FixedScreenSize::lateUpdate() {
   self->setLocalScale(vec3(worldPerPixel * pixelsPerUnit));
 }
 
+void KeepOnScreen::lateUpdate() {
+  GameObject* self = gameObject();
+  self->setLocalPosition(anchor_);
+  Camera* cam = Camera::main(engine());
+  const auto at = cam ? cam->worldToScreen(anchor_, kScreenSize) : std::nullopt;
+  if (!at) return;
+  const vec2 lo{side + halfSize.x, top + halfSize.y}, hi = kScreenSize - vec2(side + halfSize.x, bottom + halfSize.y);
+  const vec2 shown{at->x, at->y}, want = glm::clamp(shown, lo, glm::max(lo, hi));
+  if (want == shown) return;
+  const GameObject* eye = cam->gameObject();
+  const Ray ray = cam->screenPointToRay(want, kScreenSize);
+  const float along = glm::dot(ray.direction, eye->forward());
+  if (along <= 1e-4f) return;
+  const float depth = glm::dot(anchor_ - ray.origin, eye->forward());
+  self->setLocalPosition(ray.origin + ray.direction * (depth / along));
+}
+
 void FaceCamera::lateUpdate() {
   Camera* cam = Camera::main(engine());
   if (!cam) return;

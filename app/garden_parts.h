@@ -102,6 +102,21 @@ class FixedScreenSize : public Behaviour<FixedScreenSize> {
   void lateUpdate() override;
 };
 
+// Keeps a world label inside the screen, clear of the bands the canvas takes at
+// the top and bottom: where its anchor would put it past an edge, it slides
+// along the screen (at the anchor's depth) until it fits.
+class KeepOnScreen : public Behaviour<KeepOnScreen> {
+ public:
+  vec2 halfSize{150, 20};  // screen pixels either side of the label's centre
+  float side = 8, top = 130, bottom = 190;
+
+  void start() override { anchor_ = gameObject()->localPosition(); }
+  void lateUpdate() override;
+
+ private:
+  vec3 anchor_{0, 0, 0};
+};
+
 // Keeps a world label square to the main camera and upright on the screen,
 // from any side and from straight above (a look-at with the world's up
 // would roll it there). Forward points at the camera, as a look-at's would.

@@ -42,6 +42,7 @@ Label* billboard(Engine& engine, const std::string& name, const std::string& tex
                  vec2 size) {
   GameObject* pivot = engine.createObject(name);
   pivot->setLocalPosition(at);
+  pivot->addComponent<KeepOnScreen>()->halfSize = size / 2.0f;
   pivot->addComponent<FaceCamera>();
   pivot->addComponent<FixedScreenSize>();
   // The pivot's forward points at the camera; the text faces back along it.

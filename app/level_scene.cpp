@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/stored_int.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "screens/level_script.h"
@@ -45,7 +46,7 @@ class LevelButtonLook : public Behaviour<LevelButtonLook> {
     button->setNormalSprite(!shownOpen_ ? "level-btn-locked" : done ? "level-btn-done" : "level-btn-open");
     if (number) number->gameObject()->setActive(shownOpen_);
     if (lock) lock->setActive(!shownOpen_);
-    const int best = Prefs::getInt(GameScript::recordKey("stars", LevelScript::sectionID, level), 0);
+    const int best = storedInt(GameScript::recordKey("stars", LevelScript::sectionID, level), 1, 3).value_or(0);
     for (int i = 0; i < 3; ++i) {
       if (!stars[size_t(i)]) continue;
       stars[size_t(i)]->sprite = i < best ? "star-full" : "star-empty";

@@ -25,6 +25,8 @@
 #else
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_libraries.h"
+#include "platform/sdl/sdl_raster_file.h"
+#include "platform/sdl/sdl_x11.h"
 #endif
 #include "rillmark_version.h"
 #include "online/deployment.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!opts->dataDir.empty()) files::setPersistentDataPath(opts->dataDir);
+  if (!opts->cacheDir.empty()) files::setCachePath(opts->cacheDir);
   Prefs::open(files::persistentDataPath() + "/prefs.json");
   levelsync::removeStaleDownloads();
   Deployment::load(files::persistentDataPath() + "/settings.json", opts->extra);
@@ -126,11 +129,14 @@ int main(int argc, char** argv) {
       so.contentDir = app::contentDir();
       log::write("content folder: " + so.contentDir);
       so.hidden = opts->hidden;
-      so.rasterDir = files::persistentDataPath() + "/raster-cache";
+      // The cache folder, not the data folder: backups of progress need not carry pictures.
+      so.rasterDir = files::cachePath() + "/raster-cache";
       // A start rasterises what neither the shipped rasters nor the cache have:
       // beside the frames, not in them, on two threads at least (one picture
       // large enough would keep a lone helper from the rest).
       so.rasterThreads = std::clamp(usableCores() - 1, 2, 4);
+      // A display that goes away takes the window with it: the store is saved first.
+      sdl::setDisplayLostHandler([] { Prefs::close(); });
       auto sdl = std::make_unique<SdlBackend>(so);
       if (!sdl->ok()) {
         log::write("no window could be opened; running headless");
@@ -154,7 +160,7 @@ int main(int argc, char** argv) {
       device->open(backend->makeAudio());
       // One thread: starting a second while the first loads would wait for it.
       opener = std::jthread([media = !backend->headless()] {
-        openNetworkLibrary();
+        (void)openNetworkLibrary();  // a missing library is logged; requests then fail saying so
         if (media) sdl::openMediaLibraries();
       });
     };
@@ -169,8 +175,8 @@ int main(int argc, char** argv) {
     } else {
       // A run started straight in a later screen plays the section last opened,
       // as if the player had come through the section map.
-      if (!opts->scene.empty()) LevelScript::sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
-      engine.scenes().loadNow(scene);
+      if (!opts->scene.empty()) LevelScript::sectionID = LevelScript::getSectionID();
+      (void)engine.scenes().loadNow(scene);  // known: asked above
       rc.frames = opts->frames;
       rc.script = std::move(script);
       rc.screenshot = opts->screenshot;
@@ -183,5 +189,11 @@ int main(int argc, char** argv) {
     }
   }
   Prefs::close();
+#ifndef __EMSCRIPTEN__
+  // Earlier versions kept their pictures in the data folder. At exit, where it
+  // costs no frame.
+  if (const std::string old = files::persistentDataPath() + "/raster-cache"; old != files::cachePath() + "/raster-cache")
+    sdl::removeRasterFolder(old);
+#endif
   return code;
 }

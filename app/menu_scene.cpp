@@ -2,7 +2,6 @@
 
 #include "app/ui_kit.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -51,8 +50,8 @@ void buildPreview(Engine& engine) {
 }
 
 // A switch row of the settings panel: the on and off pictures swap.
-void switchRow(GameObject* panel, const char* name, const char* icon, const char* text, float y,
-               GameObject*& on, GameObject*& off, std::function<void()> toggle) {
+Button* switchRow(GameObject* panel, const char* name, const char* icon, const char* text, float y,
+                  GameObject*& on, GameObject*& off, std::function<void()> toggle) {
   GameObject* row = ui::group(panel, name, {0, y});
   image(row, "plate", "btn-round-blue", {-150, 0}, {72, 72});
   image(row, "icon", icon, {-150, 2}, {44, 44});
@@ -63,31 +62,35 @@ void switchRow(GameObject* panel, const char* name, const char* icon, const char
   on = image(sw, "on", "switch-on", {0, 0}, {120, 64})->gameObject();
   off = image(sw, "off", "switch-off", {0, 0}, {120, 64})->gameObject();
   off->setActive(false);
-  sw->addComponent<Button>()->addListener(std::move(toggle));
+  auto* button = sw->addComponent<Button>();
+  button->addListener(std::move(toggle));
+  return button;
 }
 
 GameObject* buildSettingsPanel(GameObject* canvas, MenuScript* menu) {
   GameObject* panelObj = ui::group(canvas, "setting_panel", {0, 0}, false);
   ui::dimmer(panelObj, 0.6f);
-  // Tall enough for four rows; panel and ribbon cover the preview's frame entirely.
-  image(panelObj, "panel", "panel-medium", {0, -30}, {460, 500}, true);
-  image(panelObj, "ribbon", "ribbon", {0, 230}, {400, 110});
-  label(panelObj, "title", "Settings", {0, 238}, 36, {360, 60});
+  // Tall enough for five rows; panel and ribbon cover the preview's frame entirely.
+  image(panelObj, "panel", "panel-medium", {0, -60}, {460, 580}, true);
+  image(panelObj, "ribbon", "ribbon", {0, 240}, {400, 110});
+  label(panelObj, "title", "Settings", {0, 248}, 36, {360, 60});
   auto* s = panelObj->addComponent<Setting>();
-  // Labelled for what each switch does: all sound, the effect sounds, the rumble.
-  switchRow(panelObj, "sound", "icon-sound", "All sound", 110, s->sound_on, s->sound_of,
+  // Labelled for what each switch does: all sound, the music, the effect sounds, the rumble.
+  switchRow(panelObj, "sound", "icon-sound", "All sound", 130, s->sound_on, s->sound_of,
             clicked(menu, [s] { s->ToggleSound(); }));
-  switchRow(panelObj, "music", "icon-music", "Effect sounds", 10, s->music_on, s->music_of,
+  switchRow(panelObj, "backgroundMusic", "icon-music", "Music", 40, s->bgmusic_on, s->bgmusic_of,
+            clicked(menu, [s] { s->ToggleBackgroundMusic(); }));
+  switchRow(panelObj, "music", "icon-effects", "Effect sounds", -50, s->music_on, s->music_of,
             clicked(menu, [s] { s->ToggleMusic(); }));
-  switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -90, s->vibrate_on, s->vibrate_of,
-            clicked(menu, [s] { s->ToggleVibrate(); }));
+  s->vibrate_switch = switchRow(panelObj, "vibrate", "icon-vibrate", "Vibration", -140, s->vibrate_on,
+                                s->vibrate_of, clicked(menu, [s] { s->ToggleVibrate(); }));
   GameObject* vibrateRow = panelObj->find("vibrate");
   vibrateRow->find("label")->setLocalPosition({-10, 12, 0});
   s->vibrate_note = label(vibrateRow, "note", "", {-10, -22}, 17, {180, 26}, ui::kInk, kNoOutline);
   s->vibrate_note->align = TextAlign::Left;
-  switchRow(panelObj, "quickTurns", "icon-replay", "Quick turns", -190, s->quick_on, s->quick_of,
+  switchRow(panelObj, "quickTurns", "icon-replay", "Quick turns", -230, s->quick_on, s->quick_of,
             clicked(menu, [s] { s->ToggleQuickTurns(); }));
-  iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 210}, 72,
+  iconButton(panelObj, "close", "btn-round-orange", "icon-close", {200, 220}, 72,
              clicked(menu, [menu] { menu->setting_panel_of(); }));
   menu->setting_ins = s;
   return panelObj;

@@ -7,6 +7,7 @@ namespace rillmark::app {
 std::string usage() {
   return "usage: rillmark [options]\n"
          "  --data-dir DIR     persistent data folder (default $XDG_DATA_HOME/rillmark)\n"
+         "  --cache-dir DIR    folder of pictures kept between runs (default $XDG_CACHE_HOME/rillmark)\n"
          "  --scene NAME       start in this scene\n"
          "  --frames N         run N frames, then exit normally\n"
          "  --script FILE      play timed input from FILE (see README)\n"
@@ -37,6 +38,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.version = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--cache-dir") {
+      if (!value(o.cacheDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--script") {

@@ -8,6 +8,7 @@ namespace rillmark::app {
 
 struct Options {
   std::string dataDir;      // empty: the default persistent data folder
+  std::string cacheDir;     // empty: the default cache folder
   std::string scene;        // empty: the game's first scene
   int frames = -1;          // < 0: run until the window closes
   std::string script;       // timed input file

@@ -45,7 +45,7 @@ void PlayControls::toast(const std::string& text) {
 
 bool PlayControls::hint() {
   if (!game || GameScript::isComplete || GameScript::isGameOver) return false;
-  const int coins = Prefs::getInt("coins", 0);
+  const int coins = storedCoins();
   if (coins < aids::kHintCost) {
     toast("A hint costs " + std::to_string(aids::kHintCost) + " coins");
     return false;
@@ -188,6 +188,19 @@ void PlayControls::keys() {
   const bool shift = either(in, KeyCode::LeftShift, KeyCode::RightShift);
   const bool ctrl = either(in, KeyCode::LeftControl, KeyCode::RightControl);
 
+  // A card whose one button is its close (a notice, a tutorial) closes on Enter or Esc.
+  if (in.getKeyDown(KeyCode::Escape) || in.getKeyDown(KeyCode::Return))
+    for (GameObject* card : {game->dialogNewFunction, game->dialogTutorial}) {
+      if (!shown(card)) continue;
+      std::vector<Button*> buttons;
+      card->visit([&](GameObject& o) {
+        if (auto* b = o.getComponent<Button>(); b && o.activeInHierarchy()) buttons.push_back(b);
+      });
+      if (buttons.size() == 1) {
+        buttons[0]->click();
+        return;
+      }
+    }
   // Esc does what the pause button could: nothing while another panel covers it.
   if (in.getKeyDown(KeyCode::Escape)) {
     if (shown(game->dialgoPause)) {

@@ -4,7 +4,6 @@
 #include "app/ui_kit.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
 #include "online/analytics_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -62,6 +61,66 @@ class StarChime : public Behaviour<StarChime> {
   void remap(const RefMap& m) override { m(source); }
 };
 
+// "2 / 3 sprouts": the sprouts holding water, as the board shows them now.
+class SproutCount : public Behaviour<SproutCount> {
+ public:
+  GameScript* game = nullptr;
+  Label* text = nullptr;
+  void lateUpdate() override {
+    if (!game || !text) return;
+    const int wet = game->countFreshSprout(), all = game->sproutCount;
+    if (wet == wet_ && all == all_) return;
+    wet_ = wet;
+    all_ = all;
+    text->text = std::to_string(wet) + " / " + std::to_string(all) + (all == 1 ? " sprout" : " sprouts");
+    // Two-digit counts in a smaller hand, clear of the moves plate.
+    text->fontSize = text->text.size() > 13 ? 16 : 18;
+  }
+  void remap(const RefMap& m) override {
+    m(game);
+    m(text);
+  }
+
+ private:
+  int wet_ = -1, all_ = -1;
+};
+
+// A label that takes a smaller font for a text of two lines (the daily's
+// banner), and makes room for a mark beside it while that shows.
+class TwoLineFit : public Behaviour<TwoLineFit> {
+ public:
+  float oneLine = 36, twoLines = 22;
+  GameObject* beside = nullptr;
+  float roomForBeside = 0;  // how far the label moves aside for it
+  void lateUpdate() override {
+    auto* l = gameObject()->getComponent<Label>();
+    if (!l) return;
+    const bool two = l->text.find('\n') != std::string::npos;
+    l->fontSize = two ? twoLines : oneLine;
+    // Only its own move: the panel moves the label too.
+    const float aside = two && beside && beside->activeSelf() ? roomForBeside : 0;
+    if (aside == applied_) return;
+    gameObject()->setLocalPosition(gameObject()->localPosition() + vec3(aside - applied_, 0, 0));
+    applied_ = aside;
+  }
+  void remap(const RefMap& m) override { m(beside); }
+
+ private:
+  float applied_ = 0;
+};
+
+// A toast gives way to any dialog that opens over the board.
+class CloseUnderDialogs : public Behaviour<CloseUnderDialogs> {
+ public:
+  PlayControls* controls = nullptr;
+  void lateUpdate() override {
+    auto* t = gameObject()->getComponent<ToastMessage>();
+    GameObject* body = gameObject()->child(0);
+    if (controls && t && body && body->activeSelf() && controls->panelOpen()) t->closeToast();
+  }
+  void remap(const RefMap& m) override { m(controls); }
+};
+
 // Heights of the completion panel while the multiplier shows, and once it
 // has made way for the next-level button; the top part moves down and the
 // bottom row up by the difference, so no empty band is left behind.
@@ -71,10 +130,16 @@ constexpr float kCompleteShort = 554;
 void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   GameObject* d = dialog(canvas, "dialogComplete", "panel-large", {480, kCompleteTall}, "Level complete!");
   g->dialogComplete = d;
-  label(d, "level", "1 - 1", {0, 272}, 30, {300, 44}, ui::kInk, {0, 0, 0, 0});
+  auto* levelFit = label(d, "level", "1 - 1", {0, 272}, 30, {300, 52}, ui::kInk, {0, 0, 0, 0})
+                       ->gameObject()
+                       ->addComponent<TwoLineFit>();
+  levelFit->oneLine = 30;
+  levelFit->twoLines = 19;
   g->newRecordMark =
       label(d, "newRecord", "New record!", {136, 272}, 20, {150, 36}, Color::rgb(214, 58, 28), {0, 0, 0, 0})
           ->gameObject();
+  levelFit->beside = g->newRecordMark;
+  levelFit->roomForBeside = -64;
   g->newRecordMark->setActive(false);
   auto* chimes = d->addComponent<AudioSource>();
   std::vector<GameObject*> top = {d->find("ribbon"), d->find("title"), d->find("level"), d->find("newRecord")};
@@ -165,6 +230,28 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   };
 }
 
+// The pumps card's picture, from the board's own pieces: water dyed by a red
+// pump, cleaned by a red purifier, drunk by a sprout.
+void pumpPicture(GameObject* body) {
+  GameObject* p = ui::group(body, "picture", {0, 96});
+  struct Step {
+    float x;
+    const char* piece;
+    const char* water;  // the pipe into the next tile
+  };
+  const Step steps[] = {{-124, "dirty-pump-red", "dirty-red"}, {0, "purifier-red", "pipe-arm-wet"}, {124, "sprout-fresh", nullptr}};
+  for (const Step& st : steps) {
+    if (st.water) {
+      Image* pipe = image(p, std::string("pipe") + st.piece, st.water, {st.x + 62, 0}, {110, 96});
+      pipe->gameObject()->setLocalEulerAngles({0, 0, -90});
+    }
+  }
+  for (const Step& st : steps) {
+    image(p, std::string("tile") + st.piece, "tile-base", {st.x, 0}, {104, 90});
+    image(p, st.piece, st.piece, {st.x, 4}, {62, 62});
+  }
+}
+
 void buildPanels(GameObject* canvas, GameScript* g) {
   GameObject* pause = dialog(canvas, "dialgoPause", "panel-medium", {460, 420}, "Paused");
   g->dialgoPause = pause;
@@ -203,6 +290,8 @@ void buildPanels(GameObject* canvas, GameScript* g) {
     const char* text;
   };
   const Tutorial tutorials[] = {
+      {"Level1-8Tutorial", "Pumps and purifiers", nullptr,
+       "A pump dyes the water it passes. A purifier of its colour makes it clean again for the sprouts."},
       {"Level1-19Tutorial", "Doors", "tutorial-doors",
        "Water that reaches one door comes out of every door. Their fans turn while they hold water."},
       {"Level3-1Tutorial", "Section 3", "tutorial-sections",
@@ -213,8 +302,12 @@ void buildPanels(GameObject* canvas, GameScript* g) {
   for (const auto& t : tutorials) {
     GameObject* body = ui::group(card, t.name, {0, 0}, false);
     image(body, "ribbon", "ribbon", {0, 240}, {400, 110});
-    label(body, "title", t.title, {0, 248}, 34, {360, 60});
-    image(body, "picture", t.picture, {0, 96}, {300, 168});
+    label(body, "title", t.title, {0, 248}, std::string(t.title).size() > 12 ? 29 : 34, {360, 60});
+    if (t.picture) {
+      image(body, "picture", t.picture, {0, 96}, {300, 168});
+    } else {
+      pumpPicture(body);
+    }
     label(body, "text", t.text, {0, -56}, 24, {390, 124}, ui::kInk, {0, 0, 0, 0});
   }
   textButton(card, "close", "btn-wide-green", "Got it", {0, -200}, {240, 80}, clicked(g, [g] { g->closeTutorial(); }));
@@ -243,6 +336,7 @@ void buildPlayScene(Engine& engine) {
   engine.createObject("AnalyticsManager")->addComponent<AnalyticsManager>();
 
   auto* g = ui::boardSetup<GameScript>(engine, "Board", "GameScript", {0, 0, kBoardOffset}, kBoardScale);
+  g->keepsPlayInProgress = true;
   GameObject* controller = g->gameObject();
   // Click, win and game-over sources, in this order, then the others.
   controller->addComponent<AudioSource>()->clip = "click";
@@ -258,6 +352,7 @@ void buildPlayScene(Engine& engine) {
   // Top: the level banner and the moves or time label.
   image(canvas, "banner", "ui-banner", {0, 428}, {320, 84});
   g->currentLevelText = label(canvas, "currentLevelText", "Level 1", {0, 432}, 36, {280, 60})->gameObject();
+  g->currentLevelText->addComponent<TwoLineFit>();
   GameObject* limit = image(canvas, "limit", "ui-moves", {0, 354}, {220, 64})->gameObject();
   g->lblRotateCount = label(limit, "lblRotateCount", "", {0, 2}, 28, {200, 50});
 
@@ -295,9 +390,10 @@ void buildPlayScene(Engine& engine) {
   auto undo = iconButton(canvas, "undo", "btn-round-green", "icon-undo", {-222, 428}, 72, clicked(g, [g] { g->undoTurn(); }));
   auto hint = iconButton(canvas, "hint", "btn-round-orange", "icon-hint", {222, 428}, 72,
                          clicked(g, [controls] { controls->hint(); }));
-  GameObject* price = ui::group(hint.object, "price", {0, -52});
-  image(price, "coin", "coin", {-22, 0}, {26, 26});
-  label(price, "cost", std::to_string(aids::kHintCost), {12, 0}, 22, {56, 30});
+  // A price, not a purse: "Hint 200" and the coin it is paid in.
+  GameObject* price = ui::group(hint.object, "price", {-14, -52});
+  label(price, "cost", "Hint " + std::to_string(aids::kHintCost), {-10, 0}, 19, {84, 28});
+  image(price, "coin", "coin", {42, 0}, {22, 22});
   g->gameplay_btns.push_back(undo.button);
   g->gameplay_btns.push_back(hint.button);
 
@@ -309,11 +405,21 @@ void buildPlayScene(Engine& engine) {
   label(tutorial, "text", "Tap a tile to turn it.\nBring water to every sprout!", {26, 2}, 22, {330, 60}, ui::kInk,
         {0, 0, 0, 0});
 
+  // Wet sprouts against all of them, beside the moves plate.
+  GameObject* sprouts = ui::group(canvas, "sprouts", {-200, 352});
+  image(sprouts, "icon", "sprout-fresh", {-50, 2}, {30, 30});
+  auto* count = sprouts->addComponent<SproutCount>();
+  count->game = g;
+  count->text = label(sprouts, "count", "", {33, 0}, 18, {130, 28});
+  count->text->align = TextAlign::Left;
+
+  // Messages, such as where a shared picture was saved: under the dialogs,
+  // which take them away when they open.
+  g->shareNotice = ui::toast(canvas, {0, 260}, 22);
+  g->shareNotice->gameObject()->addComponent<CloseUnderDialogs>()->controls = controls;
+
   buildPanels(canvas, g);
   buildCompletionPanel(canvas, g);
-
-  // Messages, such as where a shared picture was saved.
-  g->shareNotice = ui::toast(canvas, {0, 260}, 22);
 }
 
 }  // namespace rillmark::app

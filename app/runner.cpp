@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -103,6 +104,8 @@ struct Loop {
       engine.pauseScenery(now - lastInput >= kPauseSceneryAfter);
     }
     engine.frame(float(dt));
+    // A save that failed (a full disk) is tried again; the values wait in memory.
+    Prefs::retryFailedSave();
     if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
     if (!config.frameTimes.empty())
@@ -156,12 +159,10 @@ struct Loop {
     if (!config.screenshot.empty() && backend.capture(config.screenshot))
       log::write("screenshot " + config.screenshot);
     if (config.frameTimes.empty()) return;
-    if (FILE* out = std::fopen(config.frameTimes.c_str(), "w")) {
-      for (double ms : workMs) std::fprintf(out, "%.3f\n", ms);
-      std::fclose(out);
-    } else {
-      log::write("cannot write frame times to " + config.frameTimes);
-    }
+    std::string text;
+    char line[32];
+    for (double ms : workMs) text.append(line, size_t(std::snprintf(line, sizeof line, "%.3f\n", ms)));
+    if (!files::writeAllBytes(config.frameTimes, text)) log::write("cannot write frame times to " + config.frameTimes);
   }
 };
 }  // namespace

@@ -31,7 +31,7 @@ void BM_WhatIfFullBoard(benchmark::State& state) {
   log::setQuiet(true);
   Engine engine;
   BoardHarness board(engine);
-  board.load(fullBoard());
+  if (!board.load(fullBoard())) state.SkipWithError("the board does not load");
   GameScript& game = board.game();
   for (auto _ : state) {
     game.isFinish = false;

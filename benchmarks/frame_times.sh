@@ -22,7 +22,9 @@ while (($#)); do
 done
 if [ -z "$work" ]; then work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT; fi
 mkdir -p "$work"
-rm -rf "$work/data"
+rm -rf "$work/data" "$work/cache"
+# The game keeps its pictures in the cache folder (an older build, in the data folder).
+export RILLMARK_CACHE_DIR="$work/cache"
 
 report() {  # name file
   sort -n "$2" | awk -v name="$1" '

@@ -64,7 +64,8 @@ echo "display $DISPLAY held open by xprop -root -spy (pid $holder) for the whole
 # that its music and effects still load and play.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE=/dev/null
 
-# A player who has seen the intro: the game opens on the menu. $1: folder.
+# A player who has seen the intro: the game opens on the menu. $1: folder,
+# with the pictures' cache folder of its own, not the machine's.
 fresh() {
   rm -rf "$1"
   mkdir -p "$1/data" "$1/cache"
@@ -90,7 +91,8 @@ start() {
   shift 2
   if [ -n "${game[$n]:-}" ]; then
     # Its own folders, so that no build reads what another left there.
-    XDG_CACHE_HOME="$dir/cache" "$probe" "$@" -- ${cmd[$n]} --data-dir "$dir/data" 2> /dev/null || true
+    RILLMARK_CACHE_DIR="$dir/cache" XDG_CACHE_HOME="$dir/cache" "$probe" "$@" -- ${cmd[$n]} --data-dir "$dir/data" \
+      2> /dev/null || true
   else
     "$probe" "$@" -- ${cmd[$n]} 2> /dev/null || true
   fi

@@ -39,6 +39,7 @@ function(rillmark_folder name)
   endforeach()
   add_library(rillmark_${name} STATIC ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(rillmark_${name} PUBLIC ${view})
+  target_compile_options(rillmark_${name} PRIVATE ${RILLMARK_STRICT_WARNINGS})
 
   # The view alone would let "../screens/x.h" through, so the build refuses it.
   file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp ${PROJECT_SOURCE_DIR}/${name}/*.h)

@@ -16,7 +16,7 @@ function(run name script)
   file(WRITE ${WORK}/${name}.txt "${script}\nquit\n")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-      RILLMARK_CONTENT_DIR=${CONTENT} XDG_CACHE_HOME=${data}/cache ASAN_OPTIONS=detect_leaks=0
+      RILLMARK_CONTENT_DIR=${CONTENT} RILLMARK_CACHE_DIR=${data}/cache ASAN_OPTIONS=detect_leaks=0
       ${GAME} --hidden --data-dir ${data} --script ${WORK}/${name}.txt ${ARGN}
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT result EQUAL 0)

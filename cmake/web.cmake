@@ -14,6 +14,7 @@ file(MAKE_DIRECTORY ${GLM_INCLUDE})
 file(CREATE_LINK ${GLM_HOST_INCLUDE}/glm ${GLM_INCLUDE}/glm SYMBOLIC)
 
 add_compile_options(-Wall -Wextra -Wno-unused-command-line-argument)
+add_compile_options(-fmacro-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}/=)
 # Exceptions are used by the game's parsers (std::stoi and friends).
 add_compile_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat)
@@ -28,8 +29,9 @@ add_library(rillmark_glm INTERFACE)
 target_include_directories(rillmark_glm SYSTEM INTERFACE ${GLM_INCLUDE})
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/web/*.cpp)
-# The browser's fetch replaces libcurl.
-list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/http.cpp)
+# The browser's fetch replaces libcurl, its event loop the desktop's threads.
+list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/http.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/analytics_desktop.cpp)
 add_library(rillmark_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(rillmark_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(rillmark_platform PUBLIC rillmark_glm rillmark_simdjson)

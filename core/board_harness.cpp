@@ -5,7 +5,6 @@
 #include "core/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/json.h"
-#include "platform/log.h"
 
 namespace rillmark {
 

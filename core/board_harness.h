@@ -17,7 +17,7 @@ class BoardHarness {
 
   // Puts the document into the table as level `level`, builds its board and
   // runs the first evaluation. False (with a reason) when the text is not JSON.
-  bool load(const std::string& text, int level = 0, std::string* error = nullptr);
+  [[nodiscard]] bool load(const std::string& text, int level = 0, std::string* error = nullptr);
   // Builds the board of whatever the table holds for `level`.
   void build(int level);
   // One tap on a cell, run until its turn has completed and been evaluated.

@@ -6,7 +6,6 @@
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
-#include "platform/json.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 

@@ -6,6 +6,7 @@
 #include "core/sound_switches.h"
 #include "core/generated_play.h"
 #include "core/level_selection.h"
+#include "core/play_resume.h"
 #include "core/reward.h"
 #include "core/soil.h"
 #include "platform/analytics.h"
@@ -84,6 +85,8 @@ void GameScript::start() {
     openTutorial("Level4-1Tutorial");
   } else if (selectedLevel == 0 && section == 3) {
     openTutorial("Level3-1Tutorial");
+  } else if (selectedLevel == 7 && section == 1) {
+    openTutorial("Level1-8Tutorial");  // the first pumps and purifiers
   } else if (selectedLevel == 11 && section == 1) {
     setText(textDialogNewFunction, "You have limited rotations");
     setActive(dialogNewFunction, true);
@@ -97,6 +100,7 @@ void GameScript::start() {
   setText(currentLevelText, generated::active() ? generated::banner()
                                                 : "Level " + std::to_string(selectedLevel + 1));
   armLimits();
+  resume::begin(*this);
   if (LevelSelection::checkLevelOnlineTime <= 5) startTask(checkServerLevel());
   close_skipbtn();
   if (generated::active()) {
@@ -127,6 +131,8 @@ void GameScript::armLimits() {
 }
 
 void GameScript::onDestroy() {
+  // Left in the middle: the next play goes on from here.
+  if (instance == this) resume::save(*this);
   if (instance == this) instance = nullptr;
 }
 
@@ -145,6 +151,7 @@ void GameScript::completeGame() {
     Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
   }
   saveRecords();
+  resume::forget();
   Prefs::save();
   if (last_ob) last_ob->setActive(false);
   for (GameObject* t : soils_) {
@@ -179,7 +186,7 @@ void GameScript::completeGame() {
 }
 
 void GameScript::set_Score() {
-  Prefs::setInt("coins", saturatingAdd(Prefs::getInt("coins", 0), saturatingMultiply(100, num)));
+  Prefs::setInt("coins", saturatingAdd(storedCoins(), saturatingMultiply(100, num)));
 }
 
 void GameScript::level_comp_panel() { setActive(dialogComplete, true); }
@@ -216,7 +223,10 @@ void GameScript::skip_level() {
   LogEvent("Level_skip_", selectedLevel);
 }
 
-void GameScript::replay() { engine().scenes().load("PlayScene"); }
+void GameScript::replay() {
+  resume::forget();
+  engine().scenes().load("PlayScene");
+}
 void GameScript::toLevelScreen() { engine().scenes().load("LevelScene"); }
 void GameScript::toHome() { engine().scenes().load("MenuScene"); }
 // A paused level keeps its time: the countdown stops with the pause and goes on
@@ -304,7 +314,8 @@ void GameScript::afterCountedTurn() {
 }
 
 void GameScript::checkGameOverRotate() {
-  if (isGameOver || rotateCount != 0 || isFinish) return;
+  // A turn landing after completion may spend the last move: the level stays won.
+  if (isGameOver || rotateCount != 0 || isFinish || isComplete) return;
   if (lblRotateCount) lblRotateCount->text = "Moves: " + std::to_string(rotateCount);
   lose("Out of moves");
 }
@@ -315,8 +326,17 @@ void GameScript::checkGameOverTime() {
   lose("Out of time");
 }
 
+bool GameScript::toldQuickTurns = false;
+
+void GameScript::tapWhileTurning() {
+  if (toldQuickTurns || !shareNotice) return;
+  toldQuickTurns = true;
+  shareNotice->show("Still turning: \"Quick turns\" in the settings lands every tap");
+}
+
 void GameScript::lose(const std::string& why) {
   isGameOver = true;
+  resume::forget();
   if (dialogGameOver) setText(dialogGameOver->find("title"), why);
   setActive(dialogGameOver, true);
   playGameOverSound();
@@ -374,7 +394,7 @@ void GameScript::reward_result() {
     case coins_double::five: factor = 5; break;
     default: return;
   }
-  Prefs::setInt("coins", saturatingMultiply(Prefs::getInt("coins", 0), factor));
+  Prefs::setInt("coins", saturatingMultiply(storedCoins(), factor));
 }
 
 void GameScript::last_coin_reached() {

@@ -1,8 +1,13 @@
 #include "core/game_script.h"
 
+#include <cmath>
+
+#include "core/board_model.h"
 #include "core/level_check.h"
 #include "core/map_handler.h"
+#include "core/play_resume.h"
 #include "core/soil.h"
+#include "core/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -84,6 +89,7 @@ void GameScript::initLevel(int lv) {
       log::write("level " + std::to_string(lv + 1) + ": " + describe(p));
   }
   GameObject* self = gameObject();
+  const auto cells = documentCells(doc, templates);
   size_t ends = 0;
   for (int i = 0; i < kCellCount; ++i) {
     if (isPlaceholder(i)) {
@@ -92,9 +98,8 @@ void GameScript::initLevel(int lv) {
       soilList.push_back(ph);
       continue;
     }
-    // A cell that cannot be built as written becomes an empty cell.
-    const bool usable = doc && cellUsable(*doc, i, templates);
-    const int id = usable ? getSoilID(lv, i) : 0;
+    const DocumentCell& c = cells[size_t(i)];
+    const int id = c.tmpl;
     GameObject* obj = engine().instantiate(*soilTemplates.at(size_t(id)), self);
     obj->layer = self->layer;
     soils_.push_back(obj);
@@ -105,11 +110,11 @@ void GameScript::initLevel(int lv) {
       turnCounted(i, s.turnAngle(), s.undoing());
       what_if();
       afterCountedTurn();
+      resume::save(*this);
     };
     if (id == 1) {
-      const bool end = isEndSoil(lv, i);
-      soil->setIsEnd(end);
-      if (end) {
+      soil->setIsEnd(c.end);
+      if (c.end) {
         if (soil->fountain_end) soil->fountain_end->setActive(true);
         if (ends < endobj.size()) {
           endobj[ends] = obj;
@@ -121,18 +126,17 @@ void GameScript::initLevel(int lv) {
       }
     }
     if (id >= 1) {
-      soil->polutionID = getPolutionID(lv, i);
-      soil->purifierID = getPurifierID(lv, i);
+      soil->polutionID = c.polutionID;
+      soil->purifierID = c.purifierID;
       if (const char* sprite = purifierSprite(soil->purifierID); sprite && soil->purifier)
         if (auto* img = soil->purifier->getComponent<Image>()) img->sprite = sprite;
       setPolutionColor(obj, lv, i);
     }
-    if (usable) {
-      soil->setHasPurifier(soilHasPurifier(lv, i));
-      soil->setHasPolution(soilHasPolution(lv, i));
-      const int rotation = getSoilRotation(lv, i);
-      if (rotation >= 0) setSoilRotation(rotation, obj);
-      soil->setHasWater(soilHasWater(lv, i));
+    if (c.usable) {
+      soil->setHasPurifier(c.purifier);
+      soil->setHasPolution(c.pump);
+      if (c.rotation >= 0) setSoilRotation(c.rotation, obj);
+      soil->setHasWater(c.wet);
     }
     if (id == 0) obj->setActive(false);
     soilList.push_back(obj);
@@ -142,72 +146,97 @@ void GameScript::initLevel(int lv) {
 
 // ---- Water
 
-void GameScript::checkWater(int i) {
-  Soil* s = soilAt(i);
-  if (!s || !s->hasWater || !s->gameObject()->activeSelf()) return;
-  for (int e = 0; e < 6; ++e) {
-    const int n = neighbour(i, e);
-    Soil* nb = soilAt(n);
-    if (!nb || !nb->collisionCheck || !nb->gameObject()->activeSelf() || nb->hasWater) continue;
-    const auto& source = openingBounds(i);
-    const auto& recv = openingBounds(n);
-    for (size_t a = 0; a < source.size(); ++a) {
-      for (size_t b = 0; b < recv.size(); ++b) {
-        if (!source[a].intersects(recv[b])) continue;
-        transferPollution(*s, int(a) + 1, *nb, int(b) + 1);
-        nb->setHasWater(true);
-        if (nb->soilID == kDoorKind) stopFan = false;
-      }
+namespace {
+
+// A box sits on an edge when it points that way to within about a degree.
+constexpr float kOnEdge = 0.9998f;
+
+// Opening numbers on the hex edges where the tile's boxes sit now; false while
+// the tile is between two orientations (or two boxes share an edge).
+bool openingsNow(const Soil& s, std::array<int8_t, 6>& on) {
+  static const std::array<vec2, 6> edges = [] {
+    std::array<vec2, 6> out{};
+    for (int e = 0; e < 6; ++e) out[size_t(e)] = edgeDirection(e);
+    return out;
+  }();
+  on = {};
+  // The boxes turn with the tile: where they point follows from its rotation
+  // alone, without the whole transform of each box.
+  const quat turn = s.gameObject()->rotation() * s.collisionCheck->localRotation();
+  int k = 0;
+  for (const BoxCollider* box : s.collider_length) {
+    ++k;
+    const vec3 d = turn * box->center;
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length <= 0) return false;
+    int best = 0;
+    float bestDot = -2;
+    for (int e = 0; e < 6; ++e) {
+      const float dot = (d.x * edges[size_t(e)].x + d.z * edges[size_t(e)].y) / length;
+      if (dot > bestDot) bestDot = dot, best = e;
     }
+    if (bestDot < kOnEdge || on[size_t(best)]) return false;
+    on[size_t(best)] = int8_t(k);
+  }
+  return true;
+}
+
+}  // namespace
+
+void GameScript::readBoard(std::array<FlowTile, kCellCount>& tiles, FlowState& state) const {
+  state = {};
+  for (int i = 0; i < kCellCount; ++i) {
+    const Soil* s = soilAt(i);
+    if (!s) continue;
+    FlowTile& t = tiles[size_t(i)];
+    t = {};
+    t.kind = s->soilID;
+    t.shown = s->gameObject()->activeSelf();
+    t.pump = s->hasPolution;
+    t.purifier = s->hasPurifier;
+    t.purifierID = s->purifierID;
+    t.marks = s->allArms();
+    // A tile without an opening check neither gives nor takes through pipes.
+    if (s->collisionCheck) t.turning = !openingsNow(*s, t.opening);
+    if (s->hasWater) state.wet |= 1ull << i;
+    state.colour[size_t(i)] = s->polutionID;
+    state.dirty[size_t(i)] = s->dirtyArms;
   }
 }
 
-void GameScript::checkWaterInDoor(int i) {
-  Soil* s = soilAt(i);
-  if (!s || s->soilID != kDoorKind || !s->hasWater) return;
-  for (int k = 0; k < int(soilList.size()); ++k) {
-    Soil* d = soilAt(k);
-    if (!d || d->soilID != kDoorKind) continue;
-    d->setHasWater(true);
-    if (s->polutionID != 0) d->setPolutionID(s->polutionID);
+void GameScript::showFlow(const FlowState& state) {
+  for (int i = 0; i < kCellCount; ++i) {
+    Soil* s = soilAt(i);
+    if (!s) continue;
+    // In the order a tile taking water sees them: colour, marks, then the water.
+    if (const int c = state.colour[size_t(i)]; c != s->polutionID) s->setPolutionID(c);
+    if (const uint8_t d = state.dirty[size_t(i)]; d != s->dirtyArms) s->setDirtyArms(d);
+    if ((state.wet >> i & 1) && !s->hasWater) s->setHasWater(true);
   }
 }
 
-void GameScript::sweep() {
-  const int n = int(soilList.size());
-  for (int k = 0; k < n; ++k) {
-    checkWater(k);
-    checkWaterInDoor(k);
-  }
-  for (int k = n - 1; k >= 1; --k) {
-    checkWater(k);
-    checkWaterInDoor(k);
-  }
-}
-
-const std::vector<Bounds>& GameScript::openingBounds(int i) {
-  // Tiles do not move during one evaluation, so their boxes are measured once in it.
-  if (boundsCache_.size() != soilList.size()) boundsCache_.assign(soilList.size(), {});
-  auto& entry = boundsCache_[size_t(i)];
-  if (!entry.valid || !evaluating_) {
-    entry.bounds.clear();
-    if (Soil* s = soilAt(i))
-      for (BoxCollider* box : s->collider_length) entry.bounds.push_back(box->worldBounds());
-    entry.valid = true;
-  }
-  return entry.bounds;
-}
-
-void GameScript::beginEvaluation() {
-  evaluating_ = true;
-  for (auto& e : boundsCache_) e.valid = false;
+void GameScript::evaluate(int sweeps) {
+  std::array<FlowTile, kCellCount> tiles{};
+  FlowState state;
+  readBoard(tiles, state);
+  // A tile caught in mid-turn meets what its boxes meet at the angle it has now.
+  const MidTurn boxes = [this](int from, int to, std::vector<std::pair<int, int>>& pairs) {
+    const Soil* a = soilAt(from);
+    const Soil* b = soilAt(to);
+    if (!a || !b || !b->collisionCheck) return;
+    for (size_t x = 0; x < a->collider_length.size(); ++x)
+      for (size_t y = 0; y < b->collider_length.size(); ++y)
+        if (a->collider_length[x]->worldBounds().intersects(b->collider_length[y]->worldBounds()))
+          pairs.emplace_back(int(x) + 1, int(y) + 1);
+  };
+  flowWater(tiles, state, sweeps, boxes);
+  if (state.doorReached) stopFan = false;
+  showFlow(state);
 }
 
 void GameScript::checkconnection() {
-  beginEvaluation();
-  const int n = int(soilList.size());
-  for (int s = 0; s < n; ++s) sweep();
-  evaluating_ = false;
+  // As built: every tile the document marks wet gives water, nothing is reset.
+  evaluate(kCellCount);
 }
 
 void GameScript::resetWater(int i) {
@@ -218,7 +247,9 @@ void GameScript::resetWater(int i) {
 
 void GameScript::what_if() {
   stopFan = true;
-  if (isFinish) {
+  // A completed board stays as it was completed: a turn that lands after it
+  // (started before the finish) changes nothing.
+  if (isFinish || isComplete) {
     if (!isComplete) completeGame();
     return;
   }
@@ -227,9 +258,7 @@ void GameScript::what_if() {
     resetWater(i);
     resetDirty(i);
   }
-  beginEvaluation();
-  for (int s = 0; s < 6; ++s) sweep();
-  evaluating_ = false;
+  evaluate(6);
   for (int i = 0; i < n; ++i) {
     setDirtyColor(soilList[size_t(i)]);
     if (stopFan)

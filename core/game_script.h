@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board_model.h"
 #include "core/grid.h"
 #include "core/play_aids.h"
 #include "core/reward.h"
@@ -113,10 +114,10 @@ class GameScript : public Behaviour<GameScript> {
   static int getJ(int i) { return columnOf(i); }
 
   // Water.
+  // The first evaluation and a turn's evaluation; both spread water by the
+  // board model's rules (flowWater) and show the result through the tiles' setters.
   void checkconnection();
   void what_if();
-  void checkWater(int i);
-  void checkWaterInDoor(int i);
   void resetWater(int i);
   int countSprout() const;
   int countFreshSprout() const;
@@ -126,7 +127,6 @@ class GameScript : public Behaviour<GameScript> {
   static const char* pumpSprite(int polutionID);
   static const char* purifierSprite(int purifierID);
   void setPolutionColor(GameObject* soilObj, int level, int i);
-  void transferPollution(Soil& source, int exitOpening, Soil& receiver, int entryOpening);
   void resetDirty(int i);
   void setDirtyColor(GameObject* soilObj);
 
@@ -153,6 +153,10 @@ class GameScript : public Behaviour<GameScript> {
   void checkGameOverTime();
   // After every counted turn and its evaluation: the move label and the lost check.
   void afterCountedTurn();
+  // A tap on a tile still turning, with quick turns off: the first in a
+  // session says how to land such taps.
+  void tapWhileTurning();
+  static bool toldQuickTurns;
   // Lost: the panel names the limit that ran out.
   void lose(const std::string& why);
   void armLimits();
@@ -199,6 +203,9 @@ class GameScript : public Behaviour<GameScript> {
   GameObject* newRecordMark = nullptr;
 
   void turnCounted(int cell, float angle, bool undo);
+  // Turns under way that will count when they land: a level can finish while
+  // another tile still turns, and that tap is the player's too.
+  int landingTurns() const;
   // Takes back the last counted turn; false when there is none or it cannot run now.
   bool undoTurn();
   void saveRecords();
@@ -207,6 +214,12 @@ class GameScript : public Behaviour<GameScript> {
   // The hint for the board as it stands; none while a tile turns or when unsolvable.
   std::optional<aids::Hint> findHint() const;
   static std::string recordKey(const char* what, int section, int level);
+  // The play screen's board, not a tool's or a test's: a level left in the
+  // middle goes on at its next play (core/play_resume.h).
+  bool keepsPlayInProgress = false;
+  // Seconds of play so far (pauses left out), and a clock set to have run that long.
+  double secondsPlayed() const { return playedSeconds(); }
+  void resumeClock(double seconds);
 
  private:
   double startTime_ = 0;
@@ -214,15 +227,10 @@ class GameScript : public Behaviour<GameScript> {
   double pausedSince_ = -1;
   double pausedTotal_ = 0;
   double playedSeconds() const;
-  void sweep();
-  void beginEvaluation();
-  const std::vector<Bounds>& openingBounds(int i);
-  struct CachedBounds {
-    bool valid = false;
-    std::vector<Bounds> bounds;
-  };
-  std::vector<CachedBounds> boundsCache_;
-  bool evaluating_ = false;
+  // `sweeps` sweeps from the tiles as they stand.
+  void evaluate(int sweeps);
+  void readBoard(std::array<FlowTile, kCellCount>& tiles, FlowState& state) const;
+  void showFlow(const FlowState& state);
   // The time limit's countdown, which a pause holds.
   void startCountdown(float firstTick);
   void stopCountdown();

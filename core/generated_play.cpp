@@ -7,9 +7,11 @@
 
 #include "core/game_script.h"
 #include "core/level_generator.h"
+#include "core/level_selection.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/stored_int.h"
 
 namespace rillmark::generated {
 namespace {
@@ -57,12 +59,20 @@ void settle() {
   play.document = std::move(doc);
 }
 
-uint64_t runSeed() {
+constexpr int kMaxRun = (1 << 30) - 1;
+// Days from 0001-01-01 to 9999-12-31: no streak can be longer.
+constexpr int kMaxStreak = 3652059;
+
+uint32_t runSeed() {
   // A run's levels come from its own seed, chosen when the run begins, so two
   // players' runs differ but a resumed run gives back the level it left.
-  if (!Prefs::hasKey("endlessRun")) Prefs::setInt("endlessRun", device::randomRange(1, 1 << 30));
-  return uint64_t(uint32_t(Prefs::getInt("endlessRun", 1)));
+  if (const auto run = storedInt("endlessRun", 1, kMaxRun)) return uint32_t(*run);
+  const int run = device::randomRange(1, kMaxRun + 1);
+  Prefs::setInt("endlessRun", run);
+  return uint32_t(run);
 }
+
+int storedDepth(const char* key) { return storedInt(key, 0, kMaxEndlessDepth).value_or(0); }
 
 }  // namespace
 
@@ -79,11 +89,14 @@ bool active() {
 std::optional<long> dayNumber(const std::string& s) {
   int y = 0, m = 0, d = 0;
   if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  // Digits only: from_chars would take "-999" for a year.
   auto num = [&](size_t at, size_t len, int& out) {
-    auto [p, ec] = std::from_chars(s.data() + at, s.data() + at + len, out);
-    return ec == std::errc() && p == s.data() + at + len;
+    for (size_t k = at; k < at + len; ++k)
+      if (s[k] < '0' || s[k] > '9') return false;
+    std::from_chars(s.data() + at, s.data() + at + len, out);
+    return true;
   };
-  if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d)) return std::nullopt;
+  if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d) || y < 1) return std::nullopt;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return std::nullopt;
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -101,7 +114,7 @@ std::string isoDate(long z) {
   const int d = int(doy - (153 * mp + 2) / 5 + 1);
   const int m = int(mp < 10 ? mp + 3 : mp - 9);
   const long y = yoe + era * 400 + (m <= 2);
-  char buf[16];
+  char buf[32];  // room for any year a long can hold
   std::snprintf(buf, sizeof buf, "%04ld-%02d-%02d", y, m, d);
   return buf;
 }
@@ -114,7 +127,14 @@ int dailyDifficulty(long day) {
 
 uint64_t dailySeed(long day) { return uint64_t(day) * 2654435761ull + 0x5eed; }
 
-uint64_t endlessSeed(uint64_t run, int depth) { return run * 1000 + uint64_t(depth); }
+uint64_t endlessSeed(uint32_t run, int depth) {
+  // Run and depth side by side are one number for each pair; the mix (a
+  // bijection) spreads neighbours apart, so no two levels share a seed.
+  uint64_t z = uint64_t(run) << 32 | uint32_t(depth);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
 
 int endlessDifficulty(int depth) { return std::clamp(1 + depth / 3, kMinDifficulty, kMaxDifficulty); }
 
@@ -122,7 +142,7 @@ bool startDaily(const std::string& date) {
   stop();
   const auto day = dayNumber(date);
   if (!day) {
-    log::write("daily level: the date \"" + date.substr(0, 32) + "\" is not YYYY-MM-DD");
+    log::write("daily level: " + noSuchDate(date));
     return false;
   }
   enter(Mode::Daily, dailyDifficulty(*day), dailySeed(*day));
@@ -132,9 +152,11 @@ bool startDaily(const std::string& date) {
 
 bool startEndless() {
   stop();
-  const int depth = std::max(0, Prefs::getInt("endlessDepth", 0));
-  enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(runSeed(), depth));
+  const int depth = storedDepth("endlessDepth");
+  const uint32_t run = runSeed();
+  enter(Mode::Endless, endlessDifficulty(depth), endlessSeed(run, depth));
   play.depth = depth;
+  play.run = run;
   return true;
 }
 
@@ -143,7 +165,7 @@ void stop() {
   pending = {};
   play = Play{};
   // The play screen goes back to the thirty levels.
-  if (GameScript::selectedLevel == kGeneratedLevel) GameScript::selectedLevel = Prefs::getInt("Levels", 0);
+  if (GameScript::selectedLevel == kGeneratedLevel) GameScript::selectedLevel = LevelSelection::storedLevel();
 }
 
 void complete() {
@@ -151,16 +173,18 @@ void complete() {
   if (play.mode == Mode::Daily) {
     const auto last = dayNumber(Prefs::getString("dailyLast", ""));
     const long today = *dayNumber(play.date);
-    // Only a day later than the last one finished moves the streak.
-    if (!last || today > *last) {
-      Prefs::setInt("dailyStreak", last && today == *last + 1 ? Prefs::getInt("dailyStreak", 0) + 1 : 1);
+    // The same day again changes nothing. A last day after today (a clock
+    // that was set ahead) is a missed day, or the streak would stay frozen.
+    if (!last || today != *last) {
+      const int streak = storedInt("dailyStreak", 1, kMaxStreak).value_or(0);
+      Prefs::setInt("dailyStreak", last && today == *last + 1 ? std::min(streak + 1, kMaxStreak) : 1);
       Prefs::setString("dailyLast", play.date);
     }
     Prefs::setInt("daily_" + play.date, 1);
   } else {
-    const int done = play.depth + 1;
+    const int done = std::min(play.depth + 1, kMaxEndlessDepth);
     Prefs::setInt("endlessDepth", done);
-    if (done > Prefs::getInt("endlessBest", 0)) Prefs::setInt("endlessBest", done);
+    if (done > storedDepth("endlessBest")) Prefs::setInt("endlessBest", done);
   }
 }
 
@@ -172,22 +196,41 @@ bool nextEndless() {
 int dailyStreak(const std::string& today) {
   const auto last = dayNumber(Prefs::getString("dailyLast", "")), now = dayNumber(today);
   if (!last || !now || *now - *last > 1 || *now < *last) return 0;
-  return std::max(0, Prefs::getInt("dailyStreak", 0));
+  return storedInt("dailyStreak", 1, kMaxStreak).value_or(0);
 }
 
 bool dailyDone(const std::string& date) { return Prefs::getInt("daily_" + date, 0) == 1; }
-int endlessDepth() { return std::max(0, Prefs::getInt("endlessDepth", 0)); }
-int endlessBest() { return std::max(0, Prefs::getInt("endlessBest", 0)); }
+int endlessDepth() { return storedDepth("endlessDepth"); }
+int endlessBest() { return storedDepth("endlessBest"); }
+
+std::string noSuchDate(const std::string& date) { return "no such date: " + date.substr(0, 32); }
+
+const char* difficultyWord(int difficulty) {
+  static constexpr const char* kWords[] = {"very easy", "easy", "easy",   "medium", "medium",
+                                           "tricky",    "tricky", "hard", "hard",   "very hard"};
+  return kWords[std::clamp(difficulty, kMinDifficulty, kMaxDifficulty) - kMinDifficulty];
+}
 
 std::string banner() {
-  if (play.mode == Mode::Daily) return "Daily " + play.date.substr(5);
+  if (play.mode == Mode::Daily) {
+    static constexpr const char* kWeekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                "Friday", "Saturday", "Sunday"};
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    const long day = dayNumber(play.date).value_or(0);
+    const int month = std::stoi(play.date.substr(5, 2)), date = std::stoi(play.date.substr(8, 2));
+    // The word follows the difficulty the day was given, however the week is curved.
+    return std::string(kWeekdays[((day % 7) + 7 + 3) % 7]) + " " + std::to_string(date) + " " + kMonths[month - 1] +
+           "\nDaily · " + difficultyWord(play.difficulty);
+  }
   if (play.mode == Mode::Endless) return "Endless " + std::to_string(play.depth + 1);
   return "";
 }
 
 std::string recordKey(const char* what) {
   if (play.mode == Mode::Daily) return std::string(what) + "Daily_" + play.date;
-  return std::string(what) + "Endless_" + std::to_string(play.depth + 1);
+  // A new run's levels differ from an old run's at the same depth.
+  return std::string(what) + "Endless_" + std::to_string(play.run) + "_" + std::to_string(play.depth + 1);
 }
 
 }  // namespace rillmark::generated

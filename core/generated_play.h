@@ -21,6 +21,7 @@ struct Play {
   Mode mode = Mode::Off;
   std::string date;    // daily: the day it belongs to
   int depth = 0;       // endless: levels finished in this run before this one
+  uint32_t run = 0;    // endless: the run's own number
   int difficulty = 0;
   uint64_t seed = 0;
   std::string text;
@@ -31,15 +32,21 @@ struct Play {
 const Play& current();
 bool active();
 
-// Days since 1970-01-01 for "YYYY-MM-DD", nullopt for anything else.
+// Days since 1970-01-01 for "YYYY-MM-DD" from 0001-01-01 to 9999-12-31,
+// nullopt for anything else (2027-02-29 among them).
 std::optional<long> dayNumber(const std::string& isoDate);
+// What the game and the level tool say of a date dayNumber refuses.
+std::string noSuchDate(const std::string& isoDate);
 std::string isoDate(long dayNumber);
 // Monday easy, Sunday hard.
 int dailyDifficulty(long dayNumber);
 uint64_t dailySeed(long dayNumber);
 // Rises by one every three levels of a run, up to the hardest.
 int endlessDifficulty(int depth);
-uint64_t endlessSeed(uint64_t run, int depth);
+// Different for every run and depth.
+uint64_t endlessSeed(uint32_t run, int depth);
+// The deepest a run is kept; a stored depth past it reads as none.
+inline constexpr int kMaxEndlessDepth = 1'000'000'000;
 
 // Enters the level and starts making it; false (with one log line) when the
 // date is unreadable. A level that cannot be made (never seen) ends the mode
@@ -51,7 +58,7 @@ void stop();
 
 // Keeps what a completed generated level earns: the day done and the streak,
 // or the run's next position and best depth. (Taps and time are records,
-// kept under recordKey.)
+// kept under recordKey: by date, or by run and depth.)
 void complete();
 // After a completed endless level: the next one of the run.
 bool nextEndless();
@@ -62,7 +69,10 @@ bool dailyDone(const std::string& isoDate);
 int endlessDepth();  // levels finished in the current run
 int endlessBest();   // the deepest any run went
 
-// What the play screen's banner says, and the record keys of the level.
+// A difficulty said in words, from "very easy" (1) to "very hard" (10).
+const char* difficultyWord(int difficulty);
+// What the play screen's banner says, and the record keys of the level. The
+// daily's takes two lines: "Sunday 3 January" over "Daily · hard".
 std::string banner();
 std::string recordKey(const char* what);
 

@@ -1,6 +1,6 @@
 #include "core/level_check.h"
 
-#include "core/map_handler.h"
+#include "core/grid.h"
 #include "core/tile_templates.h"
 
 namespace rillmark {

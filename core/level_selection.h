@@ -9,6 +9,8 @@ struct LevelSelection {
   static int sectionID;
   // Level update checks finished in this run.
   static int checkLevelOnlineTime;
+  // The stored level to go on with ("Levels"), 0 when it is not a level index.
+  static int storedLevel();
 };
 
 }  // namespace rillmark

@@ -23,7 +23,12 @@ std::string MapHandler::readTextFile(const std::string& filePath) {
 
 void MapHandler::buildTable() {
   const std::string folder = files::persistentDataPath();
-  log::write(folder);
+  // Every scene with a board rebuilds the table: the folder is named once a run.
+  static std::string named;
+  if (folder != named) {
+    named = folder;
+    log::write("data folder: " + folder);
+  }
   section1LevelList.assign(kLevelCount, std::nullopt);
   section1LevelListText.assign(kLevelCount, std::nullopt);
   // A stored file is parsed once: the document it was checked as is the one played.
@@ -45,7 +50,7 @@ void MapHandler::buildTable() {
           checked[size_t(k)] = std::move(doc);
           continue;
         }
-        log::write("level " + n + ": stored file " + stored + " is not usable (" +
+        RILLMARK_WARN("level " + n + ": stored file " + stored + " is not usable (" +
                    describe(problems.front()) + "); using the built-in level");
       }
     }
@@ -60,7 +65,7 @@ void MapHandler::buildTable() {
     const auto& text = currentLevelList[size_t(k)] ? currentLevelList[size_t(k)]
                                                    : currentLevelListText[size_t(k)];
     if (!text) {
-      log::write("level " + std::to_string(k + 1) + ": no document");
+      RILLMARK_WARN("level " + std::to_string(k + 1) + ": no document");
       continue;
     }
     if (!currentLevelList[size_t(k)] && checked[size_t(k)]) {
@@ -70,7 +75,7 @@ void MapHandler::buildTable() {
     std::string error;
     jsonMapList[size_t(k)] = json::parse(*text, &error);
     if (!jsonMapList[size_t(k)])
-      log::write("level " + std::to_string(k + 1) + ": not valid JSON: " + error);
+      RILLMARK_WARN("level " + std::to_string(k + 1) + ": not valid JSON: " + error);
   }
 }
 

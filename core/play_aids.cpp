@@ -1,4 +1,6 @@
 // Undo, records, stars and hints: helps for the player around the rules of play.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,6 +19,8 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/stored_int.h"
+#include "platform/tween.h"
 
 namespace rillmark {
 namespace {
@@ -89,6 +93,16 @@ void GameScript::turnCounted(int cell, float angle, bool undo) {
   if (!undo) turnHistory.push_back({cell, angle});
 }
 
+int GameScript::landingTurns() const {
+  int n = 0;
+  const Tweens& tweens = engine().tweens();
+  for (size_t i = 0; i < soilList.size(); ++i)
+    if (Soil* s = soilAt(int(i)); s && s->isRotating && tweens.isTweening(s->gameObject(), TweenProperty::Rotation))
+      ++n;
+  // With a move limit, only the moves left can still count.
+  return hasRotateCount ? std::min(n, std::max(0, rotateCount)) : n;
+}
+
 bool GameScript::undoTurn() {
   if (isComplete || isGameOver || turnHistory.empty()) return false;
   const CountedTurn last = turnHistory.back();
@@ -157,6 +171,12 @@ std::optional<aids::Hint> GameScript::findHint() const {
   return pinnedOnly;
 }
 
+void GameScript::resumeClock(double seconds) {
+  startTime_ = engine().time() - seconds;
+  pausedTotal_ = 0;
+  pausedSince_ = -1;
+}
+
 double GameScript::playedSeconds() const {
   const double now = engine().time();
   return now - startTime_ - pausedTotal_ - (pausedSince_ >= 0 ? now - pausedSince_ : 0);
@@ -166,14 +186,18 @@ void GameScript::saveRecords() {
   const int section = LevelSelection::sectionID;
   playSeconds = playedSeconds();
   Records r;
-  r.taps = tapsMade;
-  r.tenths = int(playSeconds * 10 + 0.5);
+  r.taps = tapsMade + landingTurns();
+  // At least a tenth: a stored zero reads as no record.
+  r.tenths = int(std::clamp(playSeconds * 10 + 0.5, 1.0, double(INT_MAX)));
   const bool gen = generated::active();
   const std::string tapsKey = gen ? generated::recordKey("bestTaps") : recordKey("bestTaps", section, selectedLevel);
   const std::string timeKey = gen ? generated::recordKey("bestTime") : recordKey("bestTime", section, selectedLevel);
-  const bool hadTaps = Prefs::hasKey(tapsKey), hadTime = Prefs::hasKey(timeKey);
-  r.bestTaps = Prefs::getInt(tapsKey, r.taps);
-  r.bestTenths = Prefs::getInt(timeKey, r.tenths);
+  // A record no play can make (a string, zero, negative) is none, so the next
+  // play replaces it instead of never beating it.
+  const auto oldTaps = storedInt(tapsKey, 1, INT_MAX), oldTime = storedInt(timeKey, 1, INT_MAX);
+  const bool hadTaps = oldTaps.has_value(), hadTime = oldTime.has_value();
+  r.bestTaps = oldTaps.value_or(r.taps);
+  r.bestTenths = oldTime.value_or(r.tenths);
   r.newTaps = !hadTaps || r.taps < r.bestTaps;
   r.newTime = !hadTime || r.tenths < r.bestTenths;
   if (r.newTaps) Prefs::setInt(tapsKey, r.bestTaps = r.taps);
@@ -181,7 +205,7 @@ void GameScript::saveRecords() {
   records = r;
   stars = aids::starsFor(r.taps, fewestTaps);
   const std::string starsKey = gen ? generated::recordKey("stars") : recordKey("stars", section, selectedLevel);
-  if (stars > Prefs::getInt(starsKey, 0)) Prefs::setInt(starsKey, stars);
+  if (stars > storedInt(starsKey, 1, 3).value_or(0)) Prefs::setInt(starsKey, stars);
   if (dialogComplete)
     for (int i = 0; i < 3; ++i)
       if (GameObject* o = dialogComplete->find("star" + std::to_string(i)))

@@ -1,4 +1,5 @@
-// Pollution, purification and fans: the colour water carries from tile to tile.
+// Pollution on screen: pump and purifier pictures, the reset of carried colours
+// and the dirt colours. What colour water carries is the board model's flowWater.
 #include "core/game_script.h"
 #include "core/soil.h"
 #include "platform/render.h"
@@ -15,8 +16,6 @@ const char* dirtSprite(int id) {
     default: return nullptr;
   }
 }
-
-uint8_t arm(int opening) { return opening >= 1 ? uint8_t(1u << (opening - 1)) : 0; }
 
 }  // namespace
 
@@ -41,18 +40,6 @@ void GameScript::setPolutionColor(GameObject* soilObj, int lv, int i) {
   const char* sprite = pumpSprite(getPolutionID(lv, i));
   if (!s || !s->polution || !sprite) return;
   if (auto* img = s->polution->getComponent<Image>()) img->sprite = sprite;
-}
-
-void GameScript::transferPollution(Soil& S, int a, Soil& N, int b) {
-  // P1: water entering a pump stays clean in its entry arm only.
-  if (N.hasPolution) N.setDirtyArms(N.allArms() & ~arm(b));
-  // P2: dirty water leaving through a dirty arm carries its colour.
-  if (S.polutionID != 0 && S.dirtyArm(a)) N.setPolutionID(S.polutionID);
-  // P3: a matching purifier (or a water purifier) shows dirt in its entry arm only.
-  if ((N.hasPurifier && N.purifierID == S.polutionID) || (N.purifierID == 5 && S.polutionID != 0))
-    N.setDirtyArms(arm(b));
-  // P4: a purifier's clean arm gives clean water.
-  if (S.hasPurifier && !S.dirtyArm(a)) N.setPolutionID(0);
 }
 
 void GameScript::resetDirty(int i) {

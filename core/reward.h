@@ -3,6 +3,8 @@
 // that never wrap.
 #include <climits>
 
+#include "platform/stored_int.h"
+
 namespace rillmark {
 
 enum class coins_double { two = 0, three = 1, four = 2, five = 3, none = 4 };
@@ -17,5 +19,8 @@ constexpr int saturatingAdd(int a, int b) {
   const long long s = static_cast<long long>(a) + b;
   return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
 }
+
+// The player's coin total; a negative or unreadable stored total counts as none.
+inline int storedCoins() { return storedInt("coins", 0, INT_MAX).value_or(0); }
 
 }  // namespace rillmark

@@ -1,5 +1,8 @@
 #include "core/soil.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "core/game_script.h"
 #include "core/grid.h"
 #include "core/sound_switches.h"
@@ -21,6 +24,8 @@ void setActive(GameObject* o, bool on) {
 }
 
 bool held(const Input& in, KeyCode a, KeyCode b) { return in.getKey(a) || in.getKey(b); }
+
+constexpr int kNudgeChannel = 1;
 
 // Off by default: a turning tile then ignores taps, as it always has.
 bool quickTurns() { return Prefs::getInt(Soil::QuickTurnsKey, 0) == 1; }
@@ -58,7 +63,7 @@ std::vector<BoxCollider*> Soil::openings() const {
   return collisionCheck ? collisionCheck->getComponents<BoxCollider>() : std::vector<BoxCollider*>{};
 }
 
-uint8_t Soil::allArms() const { return dirty ? uint8_t((1u << dirty->childCount()) - 1) : 0; }
+uint8_t Soil::allArms() const { return dirty ? uint8_t((1u << dirty->childCount()) - 1) : uint8_t(0); }
 
 void Soil::setDirtyArms(uint8_t arms) {
   dirtyArms = arms & allArms();
@@ -249,6 +254,11 @@ void Soil::turn(float angle) {
     } else {
       return;  // a fountain that gives water cannot turn
     }
+  } else if (!GameScript::isComplete && !GameScript::isGameOver &&
+             engine().tweens().isTweening(gameObject(), TweenProperty::Rotation)) {
+    // Without quick turns this tap is lost: show it, and say once how to land it.
+    nudge();
+    if (GameScript::instance) GameScript::instance->tapWhileTurning();
   }
   if (GameScript::instance) GameScript::instance->clicked_hexa();
 }
@@ -257,6 +267,7 @@ bool Soil::finishTurnNow() {
   auto& tweens = engine().tweens();
   // A tile locked by a lost level or spent moves has no turn running to finish.
   if (!tweens.isTweening(gameObject(), TweenProperty::Rotation)) return false;
+  endNudge();
   tweens.killAll(gameObject());
   OnRotationComplete();
   return true;
@@ -269,6 +280,31 @@ bool Soil::startUndo(float angle) {
   undoing_ = true;
   startTask(RotateOverTime(angle, duration));
   return true;
+}
+
+void Soil::nudge() {
+  GameObject* o = gameObject();
+  // A nudge on a nudge swells from the tile's own size, not from the last swell.
+  if (!nudging_) {
+    nudgeBase_ = o->localScale();
+    if (collisionCheck) openingsBase_ = collisionCheck->localScale();
+  }
+  nudging_ = true;
+  // The swell is for the eye: the openings shrink by as much, so the water
+  // rules never see a bigger tile.
+  auto swell = [o, base = nudgeBase_, openings = collisionCheck, openingsBase = openingsBase_](float t) {
+    const float f = 1 + kNudgeSwell * std::sin(std::numbers::pi_v<float> * t);
+    o->setLocalScale(base * f);
+    if (openings) openings->setLocalScale(openingsBase / f);
+  };
+  engine().tweens().custom(o, kNudgeChannel, kNudgeSeconds, swell).onComplete([this] { endNudge(); });
+}
+
+void Soil::endNudge() {
+  if (!nudging_) return;
+  nudging_ = false;
+  gameObject()->setLocalScale(nudgeBase_);
+  if (collisionCheck) collisionCheck->setLocalScale(openingsBase_);
 }
 
 Task Soil::RotateOverTime(float angle, float seconds) {

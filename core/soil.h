@@ -85,6 +85,12 @@ class Soil : public Behaviour<Soil> {
   void setPinned(bool value);
   // Starts the reverse of a counted turn; false when the tile cannot take it now.
   bool startUndo(float angle);
+  // A tap that cannot turn the tile now (its turn still runs): a short swell
+  // of the tile says the tap was seen.
+  void nudge();
+  bool nudging() const { return nudging_; }
+  static constexpr float kNudgeSeconds = 0.25f;
+  static constexpr float kNudgeSwell = 0.12f;
   // Angle of the turn under way (or the last one).
   float turnAngle() const { return turnAngle_; }
   // Whether that turn takes back an earlier one.
@@ -115,6 +121,9 @@ class Soil : public Behaviour<Soil> {
   float turnAngle_ = 0;
   bool undoing_ = false;
   bool swallowClick_ = false;
+  bool nudging_ = false;
+  vec3 nudgeBase_{1, 1, 1}, openingsBase_{1, 1, 1};
+  void endNudge();
   void startSpinner(GameObject* obj, bool needShown);
   void stopSpinner(GameObject* obj, bool needShown);
 };

@@ -11,5 +11,8 @@ inline bool masterOn() { return Prefs::getInt("SoundState", 1) == 1; }
 inline bool effectsOn() { return Prefs::getInt("MusicState", 1) == 1; }
 // "VibrateState": a short rumble on a tile turn where something can vibrate.
 inline bool vibrationOn() { return Prefs::getInt("VibrateState", 1) == 1; }
+// The background music's own switch, under the master: stored only when switched.
+inline constexpr const char* kMusicKey = "BackgroundMusic";
+inline bool musicOn() { return Prefs::getInt(kMusicKey, 1) == 1; }
 
 }  // namespace rillmark::sound

@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "core/soil.h"
-#include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/physics.h"

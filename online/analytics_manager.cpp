@@ -11,7 +11,7 @@ void AnalyticsManager::start() {
       app = analytics::defaultInstance();
       ready_ = true;
     } else {
-      log::write("Could not resolve all analytics dependencies: " + analytics::statusName(status));
+      RILLMARK_WARN("Could not resolve all analytics dependencies: " + analytics::statusName(status));
     }
   });
 }

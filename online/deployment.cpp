@@ -19,7 +19,7 @@ void apply(const std::string& key, const std::string& value, const std::string& 
   } else if (key == "store_page") {
     Deployment::storePage = value;
   } else {
-    log::write("deployment: unknown setting '" + key + "' in " + from);
+    RILLMARK_WARN("deployment: unknown setting '" + key + "' in " + from);
   }
 }
 }  // namespace
@@ -35,7 +35,7 @@ void Deployment::load(const std::string& settingsFile, const std::vector<std::st
     auto text = files::readAll(settingsFile);
     auto doc = text ? json::parse(*text) : std::nullopt;
     if (!doc || !doc->isObject()) {
-      log::write("deployment: " + settingsFile + " is not a JSON object; using the defaults");
+      RILLMARK_WARN("deployment: " + settingsFile + " is not a JSON object; using the defaults");
     } else {
       for (const auto& name : doc->memberNames())
         if (const json::Value* v = doc->member(name); v && v->isString()) apply(name, std::string(v->text()), settingsFile);
@@ -46,7 +46,7 @@ void Deployment::load(const std::string& settingsFile, const std::vector<std::st
   for (const auto& kv : overrides) {
     const auto eq = kv.find('=');
     if (eq == std::string::npos) {
-      log::write("deployment: '" + kv + "' is not KEY=VALUE");
+      RILLMARK_WARN("deployment: '" + kv + "' is not KEY=VALUE");
       continue;
     }
     apply(kv.substr(0, eq), kv.substr(eq + 1), "the command line");

@@ -3,26 +3,18 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <thread>
-#include <vector>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-#include <memory>
-#endif
 
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
 
+// What every backend shares: the event file and its lines. How a dependency
+// check answers and where else an event shows is the backend's
+// (analytics_desktop.cpp, web/web_analytics.cpp).
 namespace rillmark::analytics {
 namespace {
 std::mutex fileMutex;
 std::string fileOverride;
-std::mutex threadsMutex;
-std::vector<std::thread> threads;
-
 }  // namespace
 
 std::string statusName(DependencyStatus s) {
@@ -33,33 +25,6 @@ std::string statusName(DependencyStatus s) {
     case DependencyStatus::UnavailableOther: return "UnavailableOther";
   }
   return "Unknown";
-}
-
-void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-#ifdef __EMSCRIPTEN__
-  // No threads in the page: the answer comes on a later turn of its event loop.
-  emscripten_async_call(
-      [](void* p) {
-        std::unique_ptr<std::function<void(DependencyStatus)>> f(static_cast<std::function<void(DependencyStatus)>*>(p));
-        (*f)(DependencyStatus::Available);
-      },
-      new std::function<void(DependencyStatus)>(std::move(done)), 0);
-  return;
-#endif
-  std::lock_guard lock(threadsMutex);
-  threads.emplace_back([done = std::move(done)] {
-    // The desktop needs nothing installed: the event file is all there is.
-    done(DependencyStatus::Available);
-  });
-}
-
-void waitForPendingChecks() {
-  std::vector<std::thread> pending;
-  {
-    std::lock_guard lock(threadsMutex);
-    pending.swap(threads);
-  }
-  for (auto& t : pending) t.join();
 }
 
 App defaultInstance() { return App{}; }
@@ -81,9 +46,7 @@ void logEvent(const std::string& name) {
   std::snprintf(time, sizeof time, "%.3f", t);
   const std::string line = "{\"name\":" + json::jsonQuote(name) + ",\"time\":" + time + "}\n";
   const std::string path = eventFile();
-#ifdef __EMSCRIPTEN__
-  EM_ASM({ console.info("analytics event", UTF8ToString($0)); }, name.c_str());
-#endif
+  announce(name);
   std::lock_guard lock(fileMutex);
   // Appending one whole line per write keeps the file readable line by line.
   if (FILE* f = std::fopen(path.c_str(), "a")) {

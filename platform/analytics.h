@@ -1,7 +1,7 @@
 #pragma once
-// The analytics service. The desktop stand-in answers its dependency check from
-// a thread of its own and appends events as JSON lines to "analytics.jsonl" in
-// the persistent data folder, safely from any thread.
+// The analytics service. Events go as JSON lines to "analytics.jsonl" in the
+// persistent data folder, safely from any thread; each backend answers the
+// dependency check its own way (analytics_desktop.cpp, web/web_analytics.cpp).
 #include <functional>
 #include <string>
 
@@ -21,6 +21,8 @@ void waitForPendingChecks();
 App defaultInstance();
 
 void logEvent(const std::string& name);
+// The backend's own showing of an event, besides the file.
+void announce(const std::string& name);
 // Where events go; defaults to the persistent data folder.
 std::string eventFile();
 void setEventFile(std::string path);

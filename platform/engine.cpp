@@ -271,7 +271,6 @@ void Engine::runTasks() {
   std::erase_if(tasks_, [](const std::unique_ptr<OwnedTask>& t) { return !t->owner || t->task.done(); });
 }
 
-void Engine::atEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
 
 void Engine::frame(float dt) {
   Engine* prev = currentEngine;
@@ -295,9 +294,6 @@ void Engine::frame(float dt) {
   runTasks();
   tweens_->step(dt);
   runPhase(&Component::lateUpdate);
-  auto eof = std::move(endOfFrame_);
-  endOfFrame_.clear();
-  for (auto& fn : eof) fn();
   flushDestroyed();
   scenes_->afterFrame();
   input_->endFrame();
@@ -321,7 +317,7 @@ void strongestMotion(const GameObject& obj, bool sceneryPaused, Engine::Motion& 
 }  // namespace
 
 Engine::Motion Engine::motion() const {
-  if (!pendingStart_.empty() || !pendingDestroy_.empty() || !endOfFrame_.empty() || !tasks_.empty() ||
+  if (!pendingStart_.empty() || !pendingDestroy_.empty() || !tasks_.empty() ||
       tweens_->count() > 0 || scenes_->changing() || HttpRequest::inFlight() > 0)
     return Motion::Live;
   Motion m = Motion::Still;

@@ -63,7 +63,6 @@ class Engine {
   void runFrames(int n, float dt = 1.0f / 60.0f);
   // Runs frames until the engine clock has advanced by at least `seconds`.
   void runFor(double seconds, float dt = 1.0f / 60.0f);
-  void atEndOfFrame(std::function<void()> fn);
   // Screen capture of the frame being made, written once it has been drawn.
   struct CaptureRequest {
     std::string path;
@@ -129,7 +128,6 @@ class Engine {
   std::vector<std::unique_ptr<OwnedTask>> tasks_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
-  std::vector<std::function<void()>> endOfFrame_;
   std::vector<CaptureRequest> captures_;
   std::vector<Component*> scratch_;
   unsigned long long callSeq_ = 0;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 std::mutex dataPathMutex;
 std::string dataPathOverride;
+std::string cachePathOverride;
 std::set<std::string> dataPathFailures;  // logged once each
 
 std::string env(const char* name) {
@@ -64,9 +66,9 @@ std::function<void()> changeObserver;
 
 }  // namespace
 
-void setPersistentDataPath(std::string dir) {
+std::string setPersistentDataPath(std::string dir) {
   std::lock_guard lock(dataPathMutex);
-  dataPathOverride = dir.empty() ? std::string() : absolute(std::move(dir));
+  return std::exchange(dataPathOverride, dir.empty() ? std::string() : absolute(std::move(dir)));
 }
 
 std::string persistentDataPath() {
@@ -79,6 +81,20 @@ std::string persistentDataPath() {
       log::write("files: cannot create data folder '" + dir + "': " + ec.message());
   }
   return dir;
+}
+
+void setCachePath(std::string dir) {
+  std::lock_guard lock(dataPathMutex);
+  cachePathOverride = dir.empty() ? std::string() : absolute(std::move(dir));
+}
+
+std::string cachePath() {
+  std::lock_guard lock(dataPathMutex);
+  if (!cachePathOverride.empty()) return cachePathOverride;
+  if (std::string dir = env("RILLMARK_CACHE_DIR"); !dir.empty()) return absolute(dir);
+  if (std::string xdg = env("XDG_CACHE_HOME"); !xdg.empty() && xdg.front() == '/')
+    return withoutTrailingSlash(xdg) + "/rillmark";
+  return withoutTrailingSlash(homeDir()) + "/.cache/rillmark";
 }
 
 bool exists(const std::string& path) {
@@ -151,42 +167,115 @@ std::optional<std::string> readTextJoined(const std::string& path) {
   return joinedLines(*bytes);
 }
 
-static std::atomic<unsigned long> writes{0};
+// Per thread: what a frame costs is the writes made on the frame's thread.
+static thread_local unsigned long writes = 0;
 
 unsigned long writeCount() { return writes; }
 
-bool writeAllBytes(const std::string& path, std::string_view bytes) {
+namespace {
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISCHR(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a pipe";
+  return "not a regular file";
+}
+
+// Where a new file named `path` must be made when nothing is there: the path
+// itself, or the missing end of its chain of links. Empty with `why` set when
+// the chain cannot be followed.
+std::string missingEnd(const std::string& path, std::string& why) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno == ENOENT) return p;
+      why = reason(errno);
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      why = "it changed while being written";
+      return {};
+    }
+    std::error_code ec;
+    const auto to = std::filesystem::read_symlink(p, ec);
+    if (ec) {
+      why = ec.message();
+      return {};
+    }
+    p = to.is_absolute() ? to.string() : (std::filesystem::path(p).parent_path() / to).string();
+  }
+  why = reason(ELOOP);
+  return {};
+}
+
+// A device or a pipe takes the bytes as they are: replacing it with a file
+// would break every other program that uses it.
+bool writeThrough(const std::string& path, std::string_view bytes) {
+  // Without a reader a pipe would hold the game up for ever.
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    log::write("files: cannot write '" + path + "': " +
+               (error == ENXIO ? std::string("no program is reading it") : reason(error)));
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      log::write("files: cannot write '" + path + "': " + reason(error));
+      return false;
+    }
+    bytes.remove_prefix(std::size_t(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// `file` is the regular file (or free name) the bytes belong in; `path` is
+// what the caller asked for, for the log.
+bool replaceAtomically(const std::string& path, const std::string& file, std::string_view bytes,
+                       std::optional<mode_t> keepMode) {
   static std::atomic<unsigned> counter{0};
-  ++writes;
   const std::string temp =
-      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+      file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = -1;
-  auto fail = [&](const char* step) {
-    int error = errno;
+  auto fail = [&](const char* step, int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     log::write("files: cannot write '" + path + "' (" + step + "): " + reason(error));
     return false;
   };
 
-  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return fail("create");
+  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return fail("create", errno);
+  // A file the player made private stays private.
+  if (keepMode) ::fchmod(fd, *keepMode & 07777);
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail("write");
+      return fail("write", errno);
     }
     bytes.remove_prefix(std::size_t(n));
   }
-  if (::fsync(fd) != 0) return fail("sync");
+  if (::fsync(fd) != 0) return fail("sync", errno);
   int closing = fd;
   fd = -1;
-  if (::close(closing) != 0) return fail("close");
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename");
+  if (::close(closing) != 0) return fail("close", errno);
+  // Looked at again just before the rename: what stands there now is replaced.
+  struct stat now;
+  if (::lstat(file.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) return fail("rename", EEXIST);
+  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
 
   // Makes the rename itself durable; a failure here cannot undo the write.
-  std::string dir = std::filesystem::path(path).parent_path().string();
+  std::string dir = std::filesystem::path(file).parent_path().string();
   int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
@@ -194,6 +283,40 @@ bool writeAllBytes(const std::string& path, std::string_view bytes) {
   }
   changed();
   return true;
+}
+
+}  // namespace
+
+bool writeAllBytes(const std::string& path, std::string_view bytes) {
+  ++writes;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) {
+      // Through any links: the link stays, the file it names is replaced.
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (!real) {
+        log::write("files: cannot write '" + path + "': " + reason(errno));
+        return false;
+      }
+      const std::string file = real;
+      std::free(real);
+      return replaceAtomically(path, file, bytes, st.st_mode);
+    }
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return writeThrough(path, bytes);
+    log::write("files: not writing '" + path + "': it is " + kindOf(st.st_mode) + ", not a regular file");
+    return false;
+  }
+  if (errno != ENOENT) {
+    log::write("files: cannot write '" + path + "': " + reason(errno));
+    return false;
+  }
+  std::string why;
+  const std::string file = missingEnd(path, why);
+  if (file.empty()) {
+    log::write("files: cannot write '" + path + "': " + why);
+    return false;
+  }
+  return replaceAtomically(path, file, bytes, std::nullopt);
 }
 
 int removeStaleTemporaries(const std::string& dir, const std::function<bool(std::string_view name)>& ours) {

@@ -10,12 +10,20 @@
 namespace rillmark::files {
 
 // Overrides where persistent data lives (--data-dir); an empty dir clears it.
-// A relative dir is taken from the current folder and kept absolute.
-void setPersistentDataPath(std::string dir);
+// A relative dir is taken from the current folder and kept absolute. Gives
+// the override it replaces.
+std::string setPersistentDataPath(std::string dir);
 // The persistent data folder without a trailing slash, created on demand:
 // the override, else $RILLMARK_DATA_DIR, else $XDG_DATA_HOME/rillmark, else
 // $HOME/.local/share/rillmark.
 std::string persistentDataPath();
+
+// Where pictures made once are kept between runs, without a trailing slash
+// and not created: the override (--cache-dir), else $RILLMARK_CACHE_DIR, else
+// $XDG_CACHE_HOME/rillmark, else $HOME/.cache/rillmark. Anything in it may be
+// deleted at any time.
+void setCachePath(std::string dir);
+std::string cachePath();
 
 bool exists(const std::string& path);
 
@@ -34,11 +42,14 @@ std::optional<std::string> readTextJoined(const std::string& path);
 std::vector<std::string> splitLines(std::string_view bytes);
 std::string joinedLines(std::string_view bytes);
 
-// Replaces the file atomically: the old content survives any failure, which
-// is logged.
-bool writeAllBytes(const std::string& path, std::string_view bytes);
-// writeAllBytes calls so far, for tests and benchmarks that watch how writes
-// spread over frames.
+// Replaces a regular file atomically (the old content survives any failure,
+// which is logged), or makes a new one. A link to a file stays a link and the
+// file it names is replaced. A device or a pipe is written through, never
+// replaced (a pipe without a reader fails at once); a folder, a socket or a
+// block device is refused.
+[[nodiscard]] bool writeAllBytes(const std::string& path, std::string_view bytes);
+// writeAllBytes calls made so far on the calling thread, for tests and
+// benchmarks that watch how writes spread over frames.
 unsigned long writeCount();
 // Removes what writeAllBytes leaves when its process dies mid-write:
 // "<name>.tmp-<pid>-<n>" in `dir`, for each name `ours` accepts, when that
@@ -47,7 +58,7 @@ int removeStaleTemporaries(const std::string& dir, const std::function<bool(std:
 // False when the file does not exist or cannot be removed.
 bool removeFile(const std::string& path);
 // Renames; replaces `to` when it is a file.
-bool moveFile(const std::string& from, const std::string& to);
+[[nodiscard]] bool moveFile(const std::string& from, const std::string& to);
 
 // Hears of every stored file changed through these functions or announced with
 // changed(): a browser keeps files in memory and must flush them to its store.

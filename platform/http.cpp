@@ -10,7 +10,6 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/log.h"
 #include "platform/shared_library.h"
 
 namespace rillmark {

@@ -18,7 +18,7 @@ bool isWebAddress(const std::string& url);
 #ifndef __EMSCRIPTEN__
 // Opens libcurl now, from any thread, rather than at the first request; false
 // when it cannot be opened (every request then fails with that reason).
-bool openNetworkLibrary();
+[[nodiscard]] bool openNetworkLibrary();
 // From now on requests wait for openNetworkLibrary() (on another thread) rather
 // than open the library on the caller's thread; they start once it has run.
 void holdRequestsUntilOpened();

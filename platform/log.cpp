@@ -6,7 +6,6 @@
 namespace rillmark::log {
 namespace {
 std::mutex mutex;
-Sink sink;
 bool quiet = false;
 LogCapture* capture = nullptr;
 
@@ -30,13 +29,17 @@ void write(std::string_view line) {
   std::lock_guard lock(mutex);
   std::string text = bounded(line);
   if (capture) capture->lines_.push_back(text);
-  if (sink) sink(text);
   if (!quiet && !capture) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void setSink(Sink s) {
-  std::lock_guard lock(mutex);
-  sink = std::move(s);
+void at(Severity severity, const char* file, int line, std::string_view text) {
+  static constexpr const char* names[] = {"info", "warning", "error"};
+  std::string out = names[int(severity)];
+  out += ": ";
+  out += file;
+  out += ":" + std::to_string(line) + ": ";
+  out += text;
+  write(out);
 }
 
 void setQuiet(bool q) { quiet = q; }

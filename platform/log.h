@@ -15,9 +15,29 @@ namespace rillmark::log {
 inline constexpr std::size_t kMaxLine = 1000;
 void write(std::string_view line);
 
-// Where lines go besides stderr; empty restores the default.
-using Sink = std::function<void(const std::string&)>;
-void setSink(Sink sink);
+// A line that says how bad it is and where it was written:
+// "warning: core/map_handler.cpp:48: level 3: ...". Use the macros below,
+// which fill in the place.
+enum class Severity { Info, Warning, Error };
+void at(Severity severity, const char* file, int line, std::string_view text);
+
+}  // namespace rillmark::log
+
+#define RILLMARK_INFO(text) ::rillmark::log::at(::rillmark::log::Severity::Info, __FILE__, __LINE__, (text))
+#define RILLMARK_WARN(text) ::rillmark::log::at(::rillmark::log::Severity::Warning, __FILE__, __LINE__, (text))
+#define RILLMARK_ERROR(text) ::rillmark::log::at(::rillmark::log::Severity::Error, __FILE__, __LINE__, (text))
+// Logs an error with its place and returns (with the value given, if any)
+// when `cond` holds: for failures a caller cannot go on from.
+#define RILLMARK_FAIL_IF(cond, text, ...) \
+  do {                                   \
+    if (cond) {                          \
+      RILLMARK_ERROR(text);              \
+      return __VA_ARGS__;                \
+    }                                    \
+  } while (false)
+
+namespace rillmark::log {
+
 // Silences stderr output (tools whose stdout/stderr must stay clean).
 void setQuiet(bool quiet);
 

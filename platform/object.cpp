@@ -74,7 +74,6 @@ void Component::startTask(Task task) {
   if (destroyed_) return;
   engine().addTask(this, std::move(task));
 }
-void Component::stopAllTasks() { engine().endTasks(this); }
 int Component::runningTasks() const { return engine().taskCount(this); }
 
 // ---- GameObject

@@ -90,7 +90,6 @@ class Component {
 
   // Starts a task owned by this component (runs now up to its first wait).
   void startTask(Task task);
-  void stopAllTasks();
   int runningTasks() const;
 
  private:

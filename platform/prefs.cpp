@@ -2,10 +2,17 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <variant>
 
 #include "platform/files.h"
@@ -23,12 +30,99 @@ namespace {
 using Stored = std::variant<int, std::string>;
 using Values = std::map<std::string, Stored, std::less<>>;
 
+using Clock = std::chrono::steady_clock;
+
+// Saves are written on a thread of their own: making one durable takes two
+// fsyncs, milliseconds a frame cannot spare. Each write is the whole store,
+// replaced atomically, so a kill at any moment leaves the old file or the new
+// one. Writes go in the order asked, and a newer store waiting replaces an
+// older one not yet begun: the file only ever moves forward.
+class Writer {
+ public:
+  // Started with the store, not at its first save: a thread started while
+  // another loads a library waits for the loader, and the first saves come
+  // while the media libraries load.
+  Writer() : thread_([this] { work(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void put(std::string path, std::string bytes, unsigned long generation) {
+    {
+      std::lock_guard lock(mutex_);
+      next_ = Job{std::move(path), std::move(bytes), generation};
+    }
+    wake_.notify_all();
+  }
+
+  // Until every write asked for has been made or has failed.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !next_ && !busy_; });
+  }
+
+  bool idle() {
+    std::lock_guard lock(mutex_);
+    return !next_ && !busy_;
+  }
+
+  // The newest generation on disk, and the number of writes that failed.
+  std::atomic<unsigned long> saved{0};
+  std::atomic<unsigned long> failures{0};
+
+ private:
+  struct Job {
+    std::string path, bytes;
+    unsigned long generation;
+  };
+
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || next_; });
+      if (!next_) return;  // stopping, with nothing left to write
+      Job job = std::move(*next_);
+      next_.reset();
+      busy_ = true;
+      lock.unlock();
+      const bool ok = files::writeAllBytes(job.path, job.bytes);
+      lock.lock();
+      busy_ = false;
+      if (ok)
+        saved = job.generation;
+      else
+        ++failures;
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::optional<Job> next_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 struct Store {
   std::string path;
   bool attached = false;  // open() was called
   bool canSave = false;   // false when an existing file must not be replaced
-  bool dirty = false;
+  // Every change counts up; a save is done when the file holds the count.
+  unsigned long generation = 0;
+  unsigned long saved = 0;   // on disk (browser: written in place)
+  unsigned long queued = 0;  // handed to the writer
+  unsigned long failuresSeen = 0;
+  bool failed = false;       // the last write failed; retried until one succeeds
+  int retries = 0;
+  Clock::time_point retryAt;
   Values values;
+  std::unique_ptr<Writer> writer;
 };
 
 Store& store() {
@@ -145,7 +239,28 @@ void put(std::string_view key, Stored value) {
   } else {
     return;
   }
-  s.dirty = true;
+  ++s.generation;
+}
+
+// What the writer has done since it was last asked.
+void collect(Store& s) {
+  if (!s.writer) return;
+  s.saved = std::max(s.saved, s.writer->saved.load());
+  const unsigned long failures = s.writer->failures;
+  if (failures != s.failuresSeen) {
+    s.failuresSeen = failures;
+    if (s.saved != s.generation) {
+      // The next frame tries again, then less and less often while it fails.
+      s.failed = true;
+      const auto wait = std::chrono::seconds(s.retries == 0 ? 0 : std::min(30, 1 << std::min(s.retries - 1, 5)));
+      s.retryAt = Clock::now() + wait;
+      ++s.retries;
+    }
+  }
+  if (s.saved == s.generation) {
+    s.failed = false;
+    s.retries = 0;
+  }
 }
 
 }  // namespace
@@ -156,6 +271,9 @@ void Prefs::open(std::string filePath) {
   s.path = std::move(filePath);
   s.attached = true;
   s.canSave = true;
+#ifndef __EMSCRIPTEN__
+  s.writer = std::make_unique<Writer>();
+#endif
   const std::filesystem::path where(s.path);
   const std::string name = where.filename().string();
   files::removeStaleTemporaries(where.has_parent_path() ? where.parent_path().string() : ".",
@@ -176,7 +294,15 @@ void Prefs::open(std::string filePath) {
 
 void Prefs::close() {
   Store& s = store();
-  if (s.attached && s.dirty) save();
+  if (s.attached) {
+    save();
+    // Whatever failed before is tried once more: this is the last chance.
+    if (!flush() && s.canSave) {
+      s.queued = 0;
+      save();
+      flush();
+    }
+  }
   s = Store();
 }
 
@@ -209,14 +335,14 @@ void Prefs::deleteKey(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
   s.values.erase(it);
-  s.dirty = true;
+  ++s.generation;
 }
 
 void Prefs::deleteAll() {
   Store& s = store();
   if (s.values.empty()) return;
   s.values.clear();
-  s.dirty = true;
+  ++s.generation;
 }
 
 bool Prefs::save() {
@@ -229,13 +355,40 @@ bool Prefs::save() {
     log::write("prefs: not saving over '" + s.path + "'; values are kept in memory only");
     return false;
   }
+  collect(s);
   // Screens store their switches on every start: an unchanged store costs no write.
-  if (!s.dirty) return true;
+  if (s.saved == s.generation || s.queued == s.generation) return true;
+#ifdef __EMSCRIPTEN__
+  // No threads in the page; its store is memory, flushed by the page.
   if (!files::writeAllBytes(s.path, encode(s.values))) return false;
-  s.dirty = false;
+  s.saved = s.queued = s.generation;
+#else
+  s.writer->put(s.path, encode(s.values), s.generation);
+  s.queued = s.generation;
+#endif
   return true;
 }
 
-bool Prefs::hasUnsavedChanges() { return store().dirty; }
+bool Prefs::flush() {
+  Store& s = store();
+  if (s.writer) s.writer->wait();
+  collect(s);
+  return s.saved == s.generation;
+}
+
+void Prefs::retryFailedSave() {
+  Store& s = store();
+  collect(s);
+  if (!s.failed || !s.attached || !s.canSave || Clock::now() < s.retryAt) return;
+  if (s.writer && !s.writer->idle()) return;
+  s.queued = 0;
+  save();
+}
+
+bool Prefs::hasUnsavedChanges() {
+  Store& s = store();
+  collect(s);
+  return s.failed || (s.saved != s.generation && s.queued != s.generation);
+}
 
 }  // namespace rillmark

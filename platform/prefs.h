@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide preference store: 32-bit ints and strings by key, kept in
-// memory and written to one file on save(). Main thread only.
+// memory and written to one file on save(). Main thread only (the file is
+// written on a thread of the store's own).
 //
 // Until open() is called (and after close()) values live in memory only.
 // A file that cannot be understood is moved aside, never overwritten.
@@ -30,9 +31,17 @@ class Prefs {
   static void deleteKey(std::string_view key);
   static void deleteAll();
 
-  // Writes the whole store atomically when a value changed since the last
-  // write; false (and a log line) on failure, with the values still in memory.
+  // Starts writing the whole store, atomically and off this thread, when a
+  // value changed since the last write; false (and a log line) when no file
+  // may be written. A write that fails is logged, and the values stay in
+  // memory: retryFailedSave() and close() try again.
   static bool save();
+  // Waits for the writes asked for; true when the file holds every value.
+  static bool flush();
+  // Once a frame: after a failed write, tries again at the next call, then at
+  // growing intervals (1 s up to 30 s) while it keeps failing.
+  static void retryFailedSave();
+  // A value changed since the last save() (or its write failed).
   static bool hasUnsavedChanges();
 };
 

@@ -24,11 +24,6 @@ const Scenes::Entry* Scenes::byIndex(int index) const {
 
 bool Scenes::has(const std::string& name) const { return byName(name) != nullptr; }
 
-int Scenes::activeIndex() const {
-  const Entry* e = byName(active_);
-  return e ? e->index : -1;
-}
-
 void Scenes::load(const std::string& name) {
   if (!byName(name)) {
     log::write("scene not found: " + name);
@@ -79,7 +74,7 @@ void Scenes::afterFrame() {
       async_.reset();
       if (const Entry* e = byIndex(op->index)) {
         pending_.clear();
-        loadNow(e->name);
+        (void)loadNow(e->name);  // known by its number: it loads
       }
       op->progress = 1;
       op->isDone = true;
@@ -89,7 +84,7 @@ void Scenes::afterFrame() {
   if (!pending_.empty()) {
     std::string name = std::move(pending_);
     pending_.clear();
-    loadNow(name);
+    (void)loadNow(name);  // checked when it was asked for; a miss is logged
   }
 }
 

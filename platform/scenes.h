@@ -29,11 +29,10 @@ class Scenes {
   void load(const std::string& name);
   void load(int index);
   // Builds a scene right now (program start, tests).
-  bool loadNow(const std::string& name);
+  [[nodiscard]] bool loadNow(const std::string& name);
   std::shared_ptr<AsyncLoad> loadAsync(int index);
 
   const std::string& activeName() const { return active_; }
-  int activeIndex() const;
   int loadsDone() const { return loadsDone_; }
   // A scene change is queued or in progress.
   bool changing() const { return !pending_.empty() || async_ != nullptr; }

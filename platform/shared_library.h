@@ -21,7 +21,7 @@ class SharedLibrary {
 
   // Opens it on the first call, from any thread; later calls wait for that one.
   // False, logged once, when it cannot be opened.
-  bool open();
+  [[nodiscard]] bool open();
   // The address of `name`; nullptr when the library is not open or lacks it.
   void* symbol(const char* name) const;
   const std::string& soname() const { return soname_; }

@@ -33,10 +33,6 @@ void Button::setNormalSprite(const std::string& sprite) {
   if (auto* img = gameObject()->getComponent<Image>()) img->sprite = sprite;
 }
 
-std::string Button::normalSprite() const {
-  auto* img = gameObject()->getComponent<Image>();
-  return img ? img->sprite : std::string();
-}
 
 void Button::tint(bool pressed) {
   if (auto* img = gameObject()->getComponent<Image>())

@@ -38,7 +38,6 @@ class Button : public Behaviour<Button> {
   void removeAllListeners() { onClick.clear(); }
   // The picture shown in the normal state (the button's own Image).
   void setNormalSprite(const std::string& sprite);
-  std::string normalSprite() const;
   void click();  // as a player's click would
 
   bool wantsPointer() const override { return true; }

@@ -35,7 +35,7 @@ std::string coinText(int total) {
 }
 
 void ScoreDoubler::preview(int factor, coins_double type) {
-  if (scoretext) scoretext->text = coinText(saturatingMultiply(Prefs::getInt("coins", 0), factor));
+  if (scoretext) scoretext->text = coinText(saturatingMultiply(storedCoins(), factor));
   if (GameScript::instance) GameScript::instance->type = type;
 }
 
@@ -88,7 +88,7 @@ void Credentials::_health(int v) {
 }
 
 void Credentials::onEnable() {
-  _coins(Prefs::getInt("coins", 0));
+  _coins(storedCoins());
   _health(100);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/board_model.h"
 #include "core/game_script.h"
+#include "core/level_selection.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
@@ -24,7 +26,7 @@ void DummyLevelGenerator::start() {
   invoke("level_Delay", 0.1f, [this] { level_Delay(); });
 }
 
-void DummyLevelGenerator::level_Delay() { initLevel(Prefs::getInt("Levels", 0)); }
+void DummyLevelGenerator::level_Delay() { initLevel(LevelSelection::storedLevel()); }
 
 int DummyLevelGenerator::getSoilID(int lv, int i) const { return level::cellInt(lv, i, "soilID").value_or(0); }
 bool DummyLevelGenerator::isEndSoil(int lv, int i) const { return level::cellBool(lv, i, "isEnd"); }
@@ -60,7 +62,10 @@ DummyLevelGenerator::Fit DummyLevelGenerator::fitFor(vec2 lo, vec2 hi) const {
 
 void DummyLevelGenerator::initLevel(int lv) {
   if (soilTemplates.empty() || !parentObject) return;
-  if (!level::document(lv)) log::write("preview of level " + std::to_string(lv + 1) + ": no document");
+  const json::Value* doc = level::document(lv);
+  if (!doc) log::write("preview of level " + std::to_string(lv + 1) + ": no document");
+  // Built as the play board builds it: a cell it would leave empty is empty here too.
+  const auto cells = documentCells(doc, int(soilTemplates.size()));
   GameObject* self = gameObject();
   vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
   for (int i = 0; i < kCellCount; ++i) {
@@ -68,15 +73,12 @@ void DummyLevelGenerator::initLevel(int lv) {
       engine().instantiate(*soilTemplates[0], self)->setActive(false);
       continue;
     }
-    int id = getSoilID(lv, i);
-    GameObject* tmpl = getSoilTemplateById(id);
-    if (!tmpl) {
+    const DocumentCell& c = cells[size_t(i)];
+    if (doc && !c.usable)
       log::write("preview of level " + std::to_string(lv + 1) + ": cell " + std::to_string(i) +
-                 " names no tile template; shown empty");
-      id = 0;
-      tmpl = soilTemplates[0];
-    }
-    GameObject* obj = engine().instantiate(*tmpl, self);
+                 " cannot be built as written; shown empty");
+    const int id = c.tmpl;
+    GameObject* obj = engine().instantiate(*soilTemplates[size_t(id)], self);
     obj->setParent(parentObject, true);
     obj->setLocalPosition(cellPosition(i));
     // A still picture: its tiles must not turn when tapped.
@@ -84,18 +86,17 @@ void DummyLevelGenerator::initLevel(int lv) {
     for (auto* hex : obj->getComponentsInChildren<HexCollider>(true)) hex->setEnabled(false);
     Soil* soil = obj->getComponent<Soil>();
     if (id == 1 && soil) {
-      soil->setIsEnd(isEndSoil(lv, i));
+      soil->setIsEnd(c.end);
       if (soil->isEnd && soil->fountain_end) soil->fountain_end->setActive(true);
     }
-    const int rotation = getSoilRotation(lv, i);
-    if (rotation >= 0) setSoilRotation(rotation, obj);
-    if (soil) soil->setHasWater(soilHasWater(lv, i));
+    if (c.rotation >= 0) setSoilRotation(c.rotation, obj);
+    if (soil) soil->setHasWater(c.wet);
     // Pumps and purifiers in their colours, as the play board shows them.
     if (soil && id >= 1) {
-      setSprite(soil->purifier, GameScript::purifierSprite(level::cellInt(lv, i, "purifierID").value_or(0)));
-      setSprite(soil->polution, GameScript::pumpSprite(level::cellInt(lv, i, "polutionID").value_or(0)));
-      soil->setHasPurifier(level::cellBool(lv, i, "hasPurifier"));
-      soil->setHasPolution(level::cellBool(lv, i, "hasPolution"));
+      setSprite(soil->purifier, GameScript::purifierSprite(c.purifierID));
+      setSprite(soil->polution, GameScript::pumpSprite(c.polutionID));
+      soil->setHasPurifier(c.purifier);
+      soil->setHasPolution(c.pump);
     }
     if (id == 0) {
       obj->setActive(false);

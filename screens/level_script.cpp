@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/stored_int.h"
 #include "platform/render.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
@@ -23,7 +24,7 @@ void LevelScript::remap(const RefMap& m) {
 
 void LevelScript::start() {
   generated::stop();
-  sectionID = Prefs::getInt(Constant::SECTION_ID, 1);
+  sectionID = getSectionID();
   if (sectionID >= 1 && sectionID <= 5 && sectionBg && size_t(sectionID) <= bgList.size())
     sectionBg->sprite = bgList[size_t(sectionID - 1)];
   // The level select asks for newer level files too, under the play screen's rule.
@@ -89,7 +90,8 @@ void LevelScript::setSectionID(int id) {
   Prefs::save();
 }
 
-int LevelScript::getSectionID() { return Prefs::getInt(Constant::SECTION_ID, 1); }
+// Sections 1 to 4 (5 has a background of its own); anything else is the first.
+int LevelScript::getSectionID() { return storedInt(Constant::SECTION_ID, 1, 5).value_or(1); }
 
 Task LevelScript::checkServerLevel() {
   return levelsync::check(

@@ -4,6 +4,7 @@
 
 #include "core/game_script.h"
 #include "core/generated_play.h"
+#include "core/level_selection.h"
 #include "online/server_comunication.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -40,11 +41,11 @@ void MenuScript::start() {
   generated::stop();
   if (setting_ins) setting_ins->check_states();
   refreshGenerated();
-  if (lvl_no_txt) lvl_no_txt->text = "Level " + std::to_string(Prefs::getInt("Levels", 0) + 1);
+  if (lvl_no_txt) lvl_no_txt->text = "Level " + std::to_string(LevelSelection::storedLevel() + 1);
 }
 
 void MenuScript::playLastLevel() {
-  GameScript::selectedLevel = Prefs::getInt("Levels", 0);
+  GameScript::selectedLevel = LevelSelection::storedLevel();
   resumeSection();
   if (loading_panel) loading_panel->setActive(true);
 }

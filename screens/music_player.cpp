@@ -3,7 +3,6 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "core/sound_switches.h"
-#include "platform/prefs.h"
 
 namespace rillmark {
 
@@ -27,7 +26,16 @@ void MusicPlayer::onDestroy() {
 }
 
 void MusicPlayer::Play_core_music() {
-  if (sound::masterOn() && bg_music && !bg_music->isPlaying()) bg_music->play();
+  if (sound::masterOn() && sound::musicOn() && bg_music && !bg_music->isPlaying()) bg_music->play();
+}
+
+void MusicPlayer::applyMusicSwitch() {
+  if (!bg_music) return;
+  if (sound::musicOn()) {
+    Play_core_music();
+  } else {
+    bg_music->stop();
+  }
 }
 
 }  // namespace rillmark

@@ -15,6 +15,8 @@ class MusicPlayer : public Behaviour<MusicPlayer> {
   void start() override;
   void onDestroy() override;
   void Play_core_music();
+  // The music's own switch: off stops it, on starts it again (from its start).
+  void applyMusicSwitch();
   void remap(const RefMap& m) override { m(bg_music); }
 };
 

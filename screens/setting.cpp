@@ -1,6 +1,7 @@
 #include "screens/setting.h"
 
 #include "platform/audio.h"
+#include "platform/ui.h"
 #include "platform/engine.h"
 #include "core/soil.h"
 #include "core/sound_switches.h"
@@ -34,6 +35,9 @@ void Setting::remap(const RefMap& m) {
   m(vibrate_note);
   m(quick_on);
   m(quick_of);
+  m(vibrate_switch);
+  m(bgmusic_on);
+  m(bgmusic_of);
 }
 
 void Setting::check_states() {
@@ -42,6 +46,8 @@ void Setting::check_states() {
   checkVibrateState();
   isQuickTurnsOn = Prefs::getInt(Soil::QuickTurnsKey, 0) == 1;
   showSwitch(quick_on, quick_of, isQuickTurnsOn);
+  isBackgroundMusicOn = sound::musicOn();
+  showSwitch(bgmusic_on, bgmusic_of, isBackgroundMusicOn);
 }
 
 void Setting::checkSoundState() {
@@ -80,6 +86,13 @@ void Setting::ToggleQuickTurns() {
   store(Soil::QuickTurnsKey, isQuickTurnsOn);
 }
 
+void Setting::ToggleBackgroundMusic() {
+  isBackgroundMusicOn = !isBackgroundMusicOn;
+  showSwitch(bgmusic_on, bgmusic_of, isBackgroundMusicOn);
+  store(sound::kMusicKey, isBackgroundMusicOn);
+  if (MusicPlayer::Instance) MusicPlayer::Instance->applyMusicSwitch();
+}
+
 void Setting::UpdateSoundState() {
   engine().audio().setListenerVolume(isSoundOn ? 1 : 0);
   showSwitch(sound_on, sound_of, isSoundOn);
@@ -94,9 +107,15 @@ void Setting::UpdateMusicState() {
 }
 
 void Setting::UpdateVibrateState() {
-  showSwitch(vibrate_on, vibrate_of, isVibrateOn);
-  if (vibrate_note)
-    vibrate_note->text = device::canVibrate() ? "Buzzes at every turn" : "Nothing can vibrate";
+  // With nothing to vibrate the switch is shown off and greyed, whatever is stored.
+  const bool can = device::canVibrate();
+  showSwitch(vibrate_on, vibrate_of, isVibrateOn && can);
+  if (vibrate_switch) {
+    vibrate_switch->interactable = can;
+    for (GameObject* o : {vibrate_on, vibrate_of})
+      if (auto* img = o ? o->getComponent<Image>() : nullptr) img->color = can ? Color{1, 1, 1, 1} : vibrate_switch->disabledColor;
+  }
+  if (vibrate_note) vibrate_note->text = can ? "Buzzes at every turn" : "Nothing can vibrate";
   store(VibrateStateKey, isVibrateOn);
 }
 

@@ -2,13 +2,15 @@
 // The settings panel of the main menu: the sound, music and vibration switches.
 // "SoundState" is the master volume, "MusicState" gates the effect sounds and
 // "VibrateState" lets a tile turn rumble a game controller. The switches keep
-// their stored names; their labels say what they do.
+// their stored names; their labels say what they do. The background music has
+// a switch of its own under the master.
 #include <string>
 
 #include "platform/object.h"
 
 namespace rillmark {
 
+class Button;
 class Label;
 
 class Setting : public Behaviour<Setting> {
@@ -26,6 +28,11 @@ class Setting : public Behaviour<Setting> {
   GameObject* vibrate_on = nullptr;
   GameObject* vibrate_of = nullptr;
   Label* vibrate_note = nullptr;  // says when nothing here can vibrate
+  Button* vibrate_switch = nullptr;  // disabled while nothing can vibrate
+  // The background music alone; on unless the player turns it off.
+  bool isBackgroundMusicOn = true;
+  GameObject* bgmusic_on = nullptr;
+  GameObject* bgmusic_of = nullptr;
   // Off unless the player turns it on; stored only when switched.
   bool isQuickTurnsOn = false;
   GameObject* quick_on = nullptr;
@@ -41,6 +48,7 @@ class Setting : public Behaviour<Setting> {
   void ToggleMusic();
   void ToggleVibrate();
   void ToggleQuickTurns();
+  void ToggleBackgroundMusic();
   void UpdateSoundState();
   void UpdateMusicState();
   void UpdateVibrateState();

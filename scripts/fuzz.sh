@@ -13,15 +13,22 @@ if ((${#targets[@]} == 0)); then targets=(fuzz_json fuzz_prefs fuzz_level fuzz_s
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
-for t in "${targets[@]}"; do
-  work=build/fuzz/corpus/$t
-  log=build/fuzz/$t.log
+run() {
+  local t=$1 work=build/fuzz/corpus/$1 log=build/fuzz/$1.log
   mkdir -p "$work"
   if ! build/fuzz/tests/fuzz/$t -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="build/fuzz/crash-$t-" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $t failed; the input is in build/fuzz/crash-$t-*" >&2
-    exit 1
+    return 1
   fi
   echo "fuzz: $t $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+}
+# Two at a time: each fuzzer is one process on one core, and CI has two.
+failed=0
+for ((i = 0; i < ${#targets[@]}; i += 2)); do
+  pids=()
+  for t in "${targets[@]:i:2}"; do run "$t" & pids+=($!); done
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
 done
+exit $failed

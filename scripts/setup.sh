@@ -6,13 +6,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libglm-dev libsimdjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   # installing and packaging, and their tests
-  dpkg-dev file desktop-file-utils appstream xvfb xauth x11-utils
+  dpkg-dev file desktop-file-utils appstream xvfb xauth x11-utils libx11-dev
 )
 if [[ "${1:-}" == package ]]; then packages+=(lintian); fi
 if [[ "${1:-}" == web ]]; then
@@ -35,6 +35,19 @@ if ((${#missing[@]})); then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+  # Another apt (unattended upgrades, a second shell) may hold the locks: an
+  # installer waits for it. Installing waits through dpkg's own lock timeout;
+  # the package lists' lock has none, so updating them is tried again.
+  wait_s="${RILLMARK_APT_WAIT:-900}"
+  apt_get() { "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$wait_s" "$@"; }
+  for ((waited = 0; ; waited += 5)); do
+    if out="$(apt_get update -qq 2>&1)"; then break; fi
+    if ! grep -q "Could not get lock" <<<"$out" || ((waited >= wait_s)); then
+      printf '%s\n' "$out" >&2
+      exit 1
+    fi
+    ((waited % 60)) || echo "setup: another package manager holds the lock; waiting (up to ${wait_s} s)"
+    sleep 5
+  done
+  apt_get install -y -qq "${missing[@]}"
 fi

@@ -52,7 +52,7 @@ std::vector<ServerLevel> outOfDate(const std::string& answer, int section) {
   if (!list || !list->isArray()) return out;
   const std::string s = std::to_string(section);
   if (list->size() > kPositions)
-    log::write("level catalogue of section " + s + " lists " + std::to_string(list->size()) +
+    RILLMARK_WARN("level catalogue of section " + s + " lists " + std::to_string(list->size()) +
                " entries; only the first " + std::to_string(kPositions) + " are read");
   for (size_t i = 0; i < std::min(list->size(), kPositions); ++i) {
     const json::Value* e = list->at(i);
@@ -62,7 +62,7 @@ std::vector<ServerLevel> outOfDate(const std::string& answer, int section) {
     if (!version || !link || !level) continue;
     const std::string offered = without(std::string(version->rawText()), '"');
     if (offered.size() > kMaxVersion) {
-      log::write("level catalogue of section " + s + ", position " + std::to_string(i) + ": refused a version of " +
+      RILLMARK_WARN("level catalogue of section " + s + ", position " + std::to_string(i) + ": refused a version of " +
                  std::to_string(offered.size()) + " characters");
       continue;
     }
@@ -90,7 +90,7 @@ Task check(Flavour f, int section, std::vector<ServerLevel>& needUpdateLevel,
 
 Task download(Flavour f, ServerLevel item, LevelValidator unusable) {
   if (!isWebAddress(item.link)) {
-    log::write("download of " + item.fileName + " refused: '" + item.link +
+    RILLMARK_WARN("download of " + item.fileName + " refused: '" + item.link +
                "' is not an absolute http or https address; kept the stored one");
     co_return;
   }
@@ -98,14 +98,14 @@ Task download(Flavour f, ServerLevel item, LevelValidator unusable) {
   auto request = HttpRequest::get(item.link);
   while (!request->isDone()) co_await nextFrame();
   if (!request->error().empty()) {
-    log::write("download of " + item.fileName + " failed: " + request->error());
+    RILLMARK_WARN("download of " + item.fileName + " failed: " + request->error());
     co_return;
   }
   // A damaged download must not replace a good level file. It is judged as the
   // level table will read it: byte-order mark dropped, lines joined.
   if (const std::string why = unusable ? unusable(files::joinedLines(request->bytes())) : std::string();
       !why.empty()) {
-    log::write("download of " + item.fileName + " is not a usable level (" + why + "); kept the stored one");
+    RILLMARK_WARN("download of " + item.fileName + " is not a usable level (" + why + "); kept the stored one");
     co_return;
   }
   co_await writeTurn();

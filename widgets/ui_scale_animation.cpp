@@ -1,6 +1,5 @@
 #include "widgets/ui_scale_animation.h"
 
-#include "platform/engine.h"
 
 namespace rillmark {
 

@@ -13,8 +13,10 @@
 #include "platform/render.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_libraries.h"
+#include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_raster_file.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace rillmark {
 namespace {
@@ -121,6 +123,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
+  sdl::watchX11Window(window_);
   // A hidden window is never shown, so it should not wait for vertical sync;
   // nor should the software renderer, which would only sleep: the frame loop paces itself.
   Uint32 accel = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -164,8 +167,9 @@ void SdlBackend::setWindowIcon() {
   const std::string key = "icon|" + std::to_string(sdl::contentHash(svg)) + "|" + std::to_string(size);
   const std::string kept = options_.rasterDir.empty() ? "" : sdl::rasterFileName(options_.rasterDir, "icon", key);
   SDL_Surface* icon = nullptr;
-  if (!shippedRasterDir().empty()) icon = sdl::readRasterFile(sdl::rasterFileName(shippedRasterDir(), "icon", key), key);
-  if (!icon && !kept.empty()) icon = sdl::readRasterFile(kept, key);
+  if (!shippedRasterDir().empty())
+    icon = sdl::readRasterFile(sdl::rasterFileName(shippedRasterDir(), "icon", key), key, {size, size}, false);
+  if (!icon && !kept.empty()) icon = sdl::readRasterFile(kept, key, {size, size});
   if (!icon && !svg.empty()) {
     SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     const sdl::ImageLibrary* img = sdl::imageLibrary();
@@ -223,8 +227,12 @@ SdlBackend::~SdlBackend() {
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (offscreen_) SDL_FreeSurface(offscreen_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // A window another client destroyed is left alone: any request about it
+  // fails, and with SDL's own handler back in place, ends the process.
+  const bool gone = sdl::x11WindowGone();
+  if (window_) sdl::stopWatchingX11Window();
+  if (window_ && !gone) SDL_DestroyWindow(window_);
+  if (videoReady_ && !gone) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string SdlBackend::rendererName() const {
@@ -252,6 +260,7 @@ bool SdlBackend::pumpEvents(Input& in) {
   SDL_Event e;
   // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
   while (waited_ ? (e = *std::exchange(waited_, std::nullopt), true) : SDL_PollEvent(&e) != 0) {
+    sdl::noteX11Event(e);
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -294,7 +303,8 @@ bool SdlBackend::pumpEvents(Input& in) {
       default: break;
     }
   }
-  return open;
+  // Destroyed by another client: the same as a close.
+  return open && !sdl::x11WindowGone();
 }
 
 bool SdlBackend::prepareFrame() {
@@ -392,10 +402,10 @@ bool SdlBackend::capture(const std::string& pngPath) {
     SDL_FreeSurface(full);
     if (!out) return fail(SDL_GetError());
   }
-  const sdl::ImageLibrary* img = sdl::imageLibrary();
-  const bool saved = img && img->IMG_SavePNG(out, pngPath.c_str()) == 0;
+  std::string error;
+  const bool saved = sdl::savePng(out, pngPath, error);
   SDL_FreeSurface(out);
-  return saved || fail(IMG_GetError());
+  return saved || (!error.empty() && fail(error));
 }
 
 bool SdlBackend::preparing() const { return scene_ && scene_->held(); }

@@ -10,7 +10,7 @@
 
 namespace rillmark::sdl {
 
-#define RILLMARK_IMAGE_FUNCTIONS(X) X(IMG_Load) X(IMG_LoadSVG_RW) X(IMG_LoadSizedSVG_RW) X(IMG_SavePNG)
+#define RILLMARK_IMAGE_FUNCTIONS(X) X(IMG_Load) X(IMG_LoadSVG_RW) X(IMG_LoadSizedSVG_RW) X(IMG_SavePNG_RW)
 
 #define RILLMARK_FONT_FUNCTIONS(X)                                                                      \
   X(TTF_Init) X(TTF_Quit) X(TTF_OpenFont) X(TTF_CloseFont) X(TTF_SetFontOutline) X(TTF_SetFontWrappedAlign) \

@@ -102,8 +102,9 @@ class SpriteCache {
   SDL_Texture* upload(SDL_Surface* exact, const std::string& name, int w, int h);
   // Blending, and what the pixels tell of the new texture `t`.
   void adopt(SDL_Texture* t, SDL_Surface* pixels);
-  // The job's picture as kept in `file`, or nullptr.
-  SDL_Texture* readKept(const Job& job, const std::string& file);
+  // The job's picture as kept in `file`, or nullptr; a file that is not it is
+  // removed when `removeRejected` (the cache, not the shipped folder).
+  SDL_Texture* readKept(const Job& job, const std::string& file, bool removeRejected);
   static SDL_Surface* rasterised(const Job& job);
   void work();
   void takeFinished(std::deque<Job>& done);

@@ -107,7 +107,7 @@ SDL_Surface* TextCache::render(const std::string& text, TTF_Font* f, int pixelSi
                                                         Uint32(std::max(0, wrapWidth)));
   if (!surface) return nullptr;
   if (outline.a > 0) {
-    const int o = std::max(1, int(std::lround(pixelSize * 0.07f)));
+    const int o = std::max(1, int(std::lround(float(pixelSize) * 0.07f)));
     ttf_->TTF_SetFontOutline(f, o);
     SDL_Surface* back = ttf_->TTF_RenderUTF8_Blended_Wrapped(
         f, text.c_str(), sdlColor(pack(outline, true)), Uint32(wrapWidth > 0 ? wrapWidth + 2 * o : 0));
@@ -170,10 +170,15 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
       id = text + '\x1f' + std::to_string(pixelSize) + ':' + std::to_string(std::get<2>(key)) + ':' +
            std::to_string(std::get<3>(key)) + ':' + std::to_string(wrapWidth) + ':' + std::to_string(int(align)) +
            ':' + fontIdentity(bold);
-      if (!shippedDir_.empty()) kept = readRasterFile(rasterFileName(shippedDir_, "text", id), id);
+      // A text's size is known only once drawn: bounded by what its glyphs could
+      // cover, so a file claiming more (or a side turned) is not used.
+      const int lines = 1 + int(std::count(text.begin(), text.end(), '\n')) + (wrapWidth > 0 ? int(text.size()) : 0);
+      const int wide = wrapWidth > 0 ? wrapWidth + pixelSize : pixelSize * 2 * (int(text.size()) + 1);
+      const RasterSize bound{std::min(wide, 8192), std::min(pixelSize * 2 * lines, 8192), false};
+      if (!shippedDir_.empty()) kept = readRasterFile(rasterFileName(shippedDir_, "text", id), id, bound, false);
       if (!kept && !rasterDir_.empty()) {
         file = rasterFileName(rasterDir_, "text", id);
-        kept = readRasterFile(file, id);
+        kept = readRasterFile(file, id, bound);
       }
     }
     TextImage image;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -129,7 +130,7 @@ TEST(Scripts, NumbersOutsideTheirRangesAreRefusedWithTheirLine) {
       "wait 1e300\n", "wait nan\n", "wait inf\n", "wait 3600.1\n", "wait 5x\n",
       "frames 9223372036854775807\n", "frames 216001\n", "frames 1.5\n", "frames 10 20\n",
       "drag 1 2 1 2 3922337203685\n", "drag 1 2 1 2 -1\n", "drag 1 2 1 2 fast\n",
-      "click 1e30 5\n", "move 5 nan\n", "scroll 1e9\n", "click 1 2 3\n",
+      "click 1e30 5\n", "move 5 nan\n", "scroll 1e9\n", "scroll 1000.5\n", "scroll -1001\n", "click 1 2 3\n",
       "wait 3600\nwait 0.02\n", "frames 216000\nclick 1 2\n",
   };
   std::string error;
@@ -253,3 +254,57 @@ TEST(EndToEnd, StateFilesNameTheSceneAndItsOpenPanel) {
 }
 
 }  // namespace
+
+// Every file a player names (script states and screenshots, the last picture,
+// the frame times, the level tool's outputs) is written as a file is: a pipe
+// nobody reads is left as it is at once, never replaced or waited on, and a link
+// to a file stays a link to the new content.
+TEST(EndToEnd, NamedOutputsNeverReplaceAPipeAndKeepALink) {
+  const fs::path dir = tempDir("outputs");
+  const std::vector<std::string> outputs = {"state", "shot", "last", "times", "level", "render"};
+  for (const auto& name : outputs) {
+    ASSERT_EQ(::mkfifo((dir / (name + ".pipe")).c_str(), 0600), 0);
+    fs::create_symlink(name + ".real", dir / (name + ".link"));
+    std::ofstream(dir / (name + ".real")) << "old";
+  }
+  for (const std::string kind : {".pipe", ".link"}) {
+    auto out = [&](const std::string& name) { return (dir / (name + kind)).string(); };
+    std::ofstream(dir / "run.txt") << "wait 0.3\nstate " << out("state") << "\nscreenshot " << out("shot") << "\n";
+    const std::string limit = "timeout 120 ";
+    RunResult game = runGame("--data-dir " + (dir / "data").string() + " --scene PlayScene --script " +
+                             (dir / "run.txt").string() + " --screenshot " + out("last") + " --frame-times " +
+                             out("times"));
+    EXPECT_EQ(game.code, 0) << game.out;
+    const std::string tool = limit + RILLMARK_LEVEL_TOOL;
+    std::system((tool + " generate --seed 3 --difficulty 2 --out " + out("level") + " >/dev/null 2>&1").c_str());
+    std::system((tool + " render 1 " + out("render") + " >/dev/null 2>&1").c_str());
+  }
+  for (const auto& name : outputs) {
+    EXPECT_TRUE(fs::is_fifo(dir / (name + ".pipe"))) << name;
+    EXPECT_TRUE(fs::is_symlink(dir / (name + ".link"))) << name;
+    const std::string now = slurp(dir / (name + ".real"));
+    EXPECT_GT(now.size(), 3u) << name << " did not reach the link's file";
+  }
+  EXPECT_TRUE(json::parse(slurp(dir / "state.real"))) << "a whole state went through the link";
+  EXPECT_EQ(slurp(dir / "shot.real").substr(1, 3), "PNG");
+  fs::remove_all(dir);
+}
+
+// The level tool plays levels with the game's own code, which logs analytics
+// and keeps files in the data folder: the tool writes none of that where a
+// player's data lives, and leaves nothing behind in the temporary folder.
+TEST(LevelTool, NeverWritesThePlayersDataFolder) {
+  const fs::path dir = tempDir("tool-data");
+  for (const char* sub : {"home", "xdg", "tmp"}) fs::create_directories(dir / sub);
+  const std::string env = "env -u RILLMARK_DATA_DIR HOME=" + (dir / "home").string() + " XDG_DATA_HOME=" +
+                          (dir / "xdg").string() + " TMPDIR=" + (dir / "tmp").string() + " ";
+  for (const std::string& command :
+       std::vector<std::string>{"solve 1", "eval 1 --tap 12", "render 1 " + (dir / "board.png").string(), "rating"}) {
+    const std::string cmd = env + RILLMARK_LEVEL_TOOL + " " + command + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
+    for (const char* sub : {"home", "xdg", "tmp"})
+      EXPECT_TRUE(fs::is_empty(dir / sub)) << command << " wrote into " << sub;
+  }
+  EXPECT_TRUE(fs::exists(dir / "board.png"));
+  fs::remove_all(dir);
+}

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/generated_play.h"
 #include "tests/app/game_run.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,9 @@ TEST(DailyLevel, PlayedFromTheMenuCountsTheDayAndLeavesTheLevelsAlone) {
            "RILLMARK_TODAY=2026-12-21");
   auto play = run.state("play.json"), after = run.state("after.json");
   ASSERT_TRUE(play && after);
-  EXPECT_EQ(play->member("banner")->text(), "Daily 12-21");
+  EXPECT_EQ(play->member("banner")->text(),
+            std::string("Monday 21 December\nDaily · ") +
+                generated::difficultyWord(generated::dailyDifficulty(*generated::dayNumber("2026-12-21"))));
   EXPECT_EQ(after->member("scene")->text(), "MenuScene");  // a day has one level
   auto prefs = run.prefs();
   ASSERT_TRUE(prefs);
@@ -72,6 +75,26 @@ TEST(DailyLevel, PlayedFromTheMenuCountsTheDayAndLeavesTheLevelsAlone) {
   EXPECT_EQ(storedInt(*prefs, "stars1_31"), -1);
   EXPECT_GE(storedInt(*prefs, "starsDaily_2026-12-21"), 1);
   EXPECT_NE(slurp(run.root / "data" / "analytics.jsonl").find("Daily_Complete_2"), std::string::npos);
+}
+
+TEST(DailyLevel, ACountTheStoreCannotHoldOrADayAheadStartsTheStreakAgain) {
+  // One start with the clock far ahead left its day behind, and the streak
+  // was edited to the largest int.
+  GameRun run("daily-ahead");
+  std::ofstream(run.root / "data" / "prefs.json")
+      << "{\"dailyLast\": {\"s\": \"9999-12-31\"}, \"dailyStreak\": {\"i\": 2147483647}, \"tutorial\": {\"i\": 1}}";
+  const std::string taps = run.solutionTaps("--daily 2026-12-21");
+  ASSERT_FALSE(taps.empty());
+  run.play(std::string("wait 1\n") + kDailyButton + taps + kClaimAndGoOn + "state " +
+               (run.root / "after.json").string() + "\n",
+           "RILLMARK_TODAY=2026-12-21");
+  auto prefs = run.prefs();
+  ASSERT_TRUE(prefs);
+  EXPECT_EQ(storedInt(*prefs, "dailyStreak"), 1);
+  EXPECT_EQ(prefs->member("dailyLast")->member("s")->text(), "2026-12-21");
+  auto after = run.state("after.json");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->member("scene")->text(), "MenuScene");
 }
 
 TEST(EndlessRun, GoesOnToTheNextLevelAndResumesThere) {
@@ -92,6 +115,7 @@ TEST(EndlessRun, GoesOnToTheNextLevelAndResumesThere) {
   EXPECT_EQ(storedInt(*prefs, "endlessDepth"), 1);
   EXPECT_EQ(storedInt(*prefs, "endlessBest"), 1);
   EXPECT_EQ(storedInt(*prefs, "Levels"), -1);
+  EXPECT_GT(storedInt(*prefs, "bestTapsEndless_77_1"), 0);  // the run's own record
 
   // A new start resumes the run at its second level.
   run.play(std::string("wait 1\n") + kEndlessButton + "state " + (run.root / "resumed.json").string() + "\n", "");

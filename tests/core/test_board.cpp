@@ -113,7 +113,7 @@ class LevelTable : public ::testing::Test {
     files::setPersistentDataPath("");
     std::filesystem::remove_all(dir);
   }
-  void store(int n, const std::string& text) { files::writeAllBytes(dir.string() + "/lv1_" + std::to_string(n) + ".txt", text); }
+  void store(int n, const std::string& text) { ASSERT_TRUE(files::writeAllBytes(dir.string() + "/lv1_" + std::to_string(n) + ".txt", text)); }
   std::filesystem::path dir;
 };
 

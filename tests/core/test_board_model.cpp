@@ -1,10 +1,12 @@
-// The board model against the game's own evaluation: built-in levels tapped at
-// random, and documents the game builds in its own way.
+// The board model against the game's board and against the rules written out
+// on the tiles' opening boxes: built-in levels tapped at random, and documents
+// the game builds in its own way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
+#include "box_oracle.h"
 #include "core/board_model.h"
 #include "core/map_handler.h"
 #include "core/solver.h"
@@ -25,6 +27,17 @@ uint64_t gameWet(BoardHarness& h) {
   return out;
 }
 
+// Water, carried colour and dirt marks of every tile, as the scene shows them.
+void expectAsOracle(BoardHarness& h, const BoxOracle& oracle, const std::string& when) {
+  for (int i = 0; i < kCellCount; ++i)
+    if (const Soil* s = h.soil(i)) {
+      const OracleTile want = oracle.at(i), got = BoxOracle::shown(*s);
+      EXPECT_EQ(got.wet, want.wet) << when << ", cell " << i;
+      EXPECT_EQ(got.colour, want.colour) << when << ", cell " << i;
+      EXPECT_EQ(got.dirty, want.dirty) << when << ", cell " << i;
+    }
+}
+
 TEST(BoardModel, AgreesWithTheGameOnEveryLevelAfterEveryTap) {
   log::setQuiet(true);
   LevelSelection::sectionID = 1;
@@ -35,6 +48,10 @@ TEST(BoardModel, AgreesWithTheGameOnEveryLevelAfterEveryTap) {
     Engine engine;
     BoardHarness h(engine);
     ASSERT_TRUE(h.load(std::string(*text), n - 1));
+    BoxOracle oracle(h);
+    oracle.asBuilt(n - 1);
+    oracle.firstEvaluation();
+    expectAsOracle(h, oracle, "level " + std::to_string(n) + " as built");
     const BoardModel m = BoardModel::fromDocument(*level::document(n - 1));
     std::vector<int> turnable;
     for (int i = 0; i < kCellCount; ++i)
@@ -63,10 +80,64 @@ TEST(BoardModel, AgreesWithTheGameOnEveryLevelAfterEveryTap) {
       h.tap(cell);
       taps[size_t(cell)] = uint8_t((taps[size_t(cell)] + 1) % m.cells[size_t(cell)].period);
       ASSERT_EQ(m.evaluate(taps), gameWet(h)) << "level " << n << " after tap " << k << " on " << cell;
+      oracle.turnEvaluation();
+      expectAsOracle(h, oracle, "level " + std::to_string(n) + " after tap " + std::to_string(k));
       finished = h.game().isFinish || GameScript::isComplete;  // then it takes no more turns
       ASSERT_EQ(m.finishes(taps), finished) << "level " << n << " after tap " << k;
     }
     EXPECT_TRUE(finished) << n;
+  }
+}
+
+// Boards no designer made: pumps, purifiers and doors of every colour side by
+// side, so that colours meet in every order the sweeps can bring them.
+TEST(BoardModel, CarriesColoursAsTheBoxesDoOnRandomBoards) {
+  log::setQuiet(true);
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  for (int round = 0; round < 60; ++round) {
+    std::map<int, Cell> cells;
+    for (int i = 0; i < kCellCount; ++i) {
+      if (isPlaceholder(i) || pick(5) == 0) continue;
+      const int roll = pick(20);
+      Cell c = roll == 0 ? source(pick(6)) : roll == 1 ? sprout(pick(6))
+               : roll == 2 ? pipe(Door + pick(2), pick(6)) : pipe(Bend + pick(9), pick(6));
+      if (c.soilID >= Bend && c.soilID <= Star) {
+        if (pick(4) == 0) c = pump(c.soilID, c.rotation, 1 + pick(5));
+        else if (pick(4) == 0) c = purifier(c.soilID, c.rotation, 1 + pick(5));
+      }
+      cells[i] = c;
+    }
+    Engine engine;
+    BoardHarness h(engine);
+    ASSERT_TRUE(h.load(levelText(cells)));
+    BoxOracle oracle(h);
+    oracle.asBuilt(0);
+    oracle.firstEvaluation();
+    expectAsOracle(h, oracle, "board " + std::to_string(round) + " as built");
+    for (int k = 0; k < 12 && !h.game().isFinish && !GameScript::isComplete; ++k) {
+      const int cell = pick(kCellCount);
+      Soil* s = h.soil(cell);
+      if (!s || !s->gameObject()->activeSelf() || !turnableKind(s->soilID, s->isEnd)) continue;
+      const std::string when = "board " + std::to_string(round) + " after tap " + std::to_string(k);
+      Soil* other = h.soil(pick(kCellCount));
+      if (k % 3 == 2 && other && other != s && other->gameObject()->activeSelf() &&
+          turnableKind(other->soilID, other->isEnd)) {
+        // The first turn ends while the second tile is caught between two orientations.
+        s->rotate();
+        h.run(s->duration * 0.6);
+        other->rotate();
+        h.run(s->duration * 0.45);
+        ASSERT_TRUE(other->isRotating) << when;
+        oracle.turnEvaluation();
+        expectAsOracle(h, oracle, when + " with a tile mid-turn");
+        h.run(other->duration * 0.6);
+      } else {
+        h.tap(cell);
+      }
+      oracle.turnEvaluation();
+      expectAsOracle(h, oracle, when);
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // Turning back, quick turns, undo, pins, records and the keyboard's walk over the board.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 #include "core/play_aids.h"
 #include "level_fixture.h"
 #include "platform/input.h"
@@ -206,7 +209,8 @@ TEST_F(Aids, RecordsKeepTheFewestTapsAndTheFastestTime) {
     int bestTaps;
     bool newRecord;  // either record beaten
   };
-  const Play plays[] = {{3, 2.0, 3, true}, {1, 3.0, 1, true}, {2, 0.0, 1, true}, {4, 5.0, 1, false}};
+  const Play plays[] = {{3, 2.0, 3, true}, {3, 2.0, 3, false},  // a tie on both is no new record
+                        {1, 3.0, 1, true}, {2, 0.0, 1, true}, {4, 5.0, 1, false}};
   int bestTenths = 1 << 30;
   for (const Play& p : plays) {
     auto b = level(6 - p.taps);
@@ -228,13 +232,137 @@ TEST_F(Aids, TheRecordClockStopsWhilePaused) {
   auto b = level(5);
   b->harness.run(2);
   b->game().pauseGame();
-  b->harness.run(30);
+  b->harness.run(15);
+  b->game().pauseGame();  // pressed again while paused: the pause still began 30 s ago
+  b->harness.run(15);
   b->game().resumeGame();
   b->harness.tap(5);
   ASSERT_TRUE(GameScript::isComplete);
   // Two seconds before the pause and the one-second turn; the half minute paused is left out.
   EXPECT_GE(b->game().records.tenths, 28);
   EXPECT_LE(b->game().records.tenths, 40);
+}
+
+TEST_F(Aids, AStoredRecordNoPlayCanMakeIsReplaced) {
+  struct Case {
+    const char* key;
+    std::optional<int> number;  // else the string "1"
+  };
+  const Case cases[] = {{"bestTaps1_1", {}}, {"bestTaps1_1", -5}, {"bestTaps1_1", 0},
+                        {"bestTime1_1", INT_MIN}, {"bestTime1_1", 0}, {"bestTime1_1", {}},
+                        {"stars1_1", 1000}, {"stars1_1", -1}};
+  for (const Case& c : cases) {
+    Prefs::deleteAll();
+    if (c.number) Prefs::setInt(c.key, *c.number);
+    else Prefs::setString(c.key, "1");
+    auto b = level(5);
+    b->harness.tap(5);
+    ASSERT_TRUE(GameScript::isComplete);
+    const auto& r = b->game().records;
+    EXPECT_EQ(Prefs::getInt("bestTaps1_1"), 1) << c.key;
+    EXPECT_EQ(r.bestTaps, 1) << c.key;
+    EXPECT_EQ(Prefs::getInt("bestTime1_1"), r.tenths) << c.key;
+    EXPECT_GT(r.tenths, 0);
+    EXPECT_EQ(Prefs::getInt("stars1_1"), 3) << c.key;
+  }
+}
+
+// Source 0, bends at 5 and 6, sprout 1, each bend one forward tap from its place.
+std::map<int, Cell> twoOneTapBends() {
+  auto cells = pathLevel({0, 5, 6, 1});
+  for (int i : {5, 6}) cells[i].rotation = (cells[i].rotation + 5) % 6;
+  return cells;
+}
+
+TEST_F(Aids, ATapWhoseTurnEndsAfterTheFinishingOneStillCounts) {
+  // The second tile is tapped while the first still turns; its turn ends after
+  // the first one's evaluation, which already finds the level finished.
+  for (const double gap : {0.1, 0.3, 0.7}) {
+    Prefs::deleteAll();
+    Board b(twoOneTapBends());
+    b.game().prepareAids();
+    ASSERT_EQ(b.game().fewestTaps, 2);
+    b.at(5).rotate();
+    b.harness.run(gap);
+    b.at(6).rotate();
+    b.harness.run(2.5);
+    ASSERT_TRUE(GameScript::isComplete) << gap;
+    EXPECT_EQ(b.game().records.taps, 2) << gap;
+    EXPECT_EQ(Prefs::getInt("bestTaps1_1"), 2) << gap;
+    EXPECT_EQ(b.game().tapsMade, 2) << gap;
+  }
+}
+
+TEST_F(Aids, ATurnLandingAfterCompletionChangesNothingAndSpendsNoLevel) {
+  // The solving tap first, then a stray tile: the level completes before the
+  // stray tile lands, with the last move of the limit.
+  auto cells = pathLevel({0, 5, 6});
+  cells[5].rotation = (cells[5].rotation + 5) % 6;
+  cells[20] = pipe(Cap, 0);
+  Board b(cells);
+  GameScript::hasRotateCount = true;
+  GameScript::rotateCount = 2;
+  b.at(5).rotate();
+  b.harness.run(0.3);
+  b.at(20).rotate();
+  b.harness.run(0.8);
+  ASSERT_TRUE(GameScript::isComplete);
+  EXPECT_EQ(b.game().records.taps, 2);
+  b.harness.run(1);
+  EXPECT_EQ(GameScript::rotateCount, 0);
+  EXPECT_FALSE(GameScript::isGameOver);
+  EXPECT_EQ(b.game().tapsMade, 2);
+  EXPECT_TRUE(b.wet(6));
+}
+
+TEST_F(Aids, ATapOnATurningTileNudgesItWithoutQuickTurnsOnly) {
+  struct Case {
+    bool quick;
+    bool locked;  // the level is lost: no tap of it can land
+    bool nudges;
+  };
+  for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+    Prefs::setInt("QuickTurns", c.quick ? 1 : 0);
+    auto b = level(3);
+    if (c.locked) {
+      GameScript::hasRotateCount = true;
+      GameScript::rotateCount = 1;
+      b->harness.tap(5);
+      ASSERT_TRUE(GameScript::isGameOver);
+    }
+    Soil& s = b->at(5);
+    const vec3 size = s.gameObject()->localScale(), openings = s.collisionCheck->lossyScale();
+    s.rotate();
+    b->harness.run(0.2);
+    s.rotate();
+    b->harness.run(Soil::kNudgeSeconds / 2);
+    EXPECT_EQ(s.nudging(), c.nudges) << c.quick << c.locked;
+    EXPECT_EQ(s.gameObject()->localScale().x > size.x * 1.05f, c.nudges) << c.quick << c.locked;
+    // Only the pictures swell: the water rules see the openings where they were.
+    EXPECT_NEAR(glm::length(s.collisionCheck->lossyScale() - openings), 0, 1e-5);
+    b->harness.run(1.2);
+    EXPECT_FALSE(s.nudging());
+    EXPECT_EQ(s.gameObject()->localScale(), size);  // back to its own size
+    // The nudge turns nothing: one turn without quick turns, two with.
+    EXPECT_EQ(b->game().tapsMade, c.locked ? 1 : c.quick ? 2 : 1) << c.quick << c.locked;
+    GameScript::hasRotateCount = false;
+    GameScript::rotateCount = 0;
+  }
+}
+
+TEST_F(Aids, UndoWaitsForItsTileToStopTurning) {
+  auto b = level(3);
+  b->harness.tap(5);
+  b->at(5).rotate();  // a second turn of the same tile, still running
+  b->harness.run(0.2);
+  EXPECT_FALSE(b->game().undoTurn());
+  EXPECT_EQ(b->game().turnHistory.size(), 1u);
+  b->harness.run(1);
+  EXPECT_EQ(b->game().tapsMade, 2);  // the running turn was not cut short
+  EXPECT_TRUE(b->game().undoTurn());
+  b->harness.run(1.1);
+  EXPECT_EQ(b->game().turnHistory.size(), 1u);
+  EXPECT_EQ(b->game().tapsMade, 3);
 }
 
 // Turns a tile as a hint says.
@@ -325,7 +453,7 @@ TEST_F(Aids, StarsCountFromTheFewestTapsAndTheBestIsKept) {
   const Case cases[] = {{3, 3, 3}, {5, 3, 3}, {6, 3, 2}, {10, 3, 2}, {11, 3, 1}, {40, -1, 3}, {0, 0, 3}, {4, 0, 2}, {5, 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(aids::starsFor(c.taps, c.fewest), c.stars) << c.taps << " " << c.fewest;
   // Nine forward taps at the fewest; whole rounds of the first bend only add taps.
-  for (const auto [extra, stars, best] : {std::tuple{12, 2, 2}, {0, 3, 3}, {24, 1, 3}}) {
+  for (const auto& [extra, stars, best] : {std::tuple{12, 2, 2}, {0, 3, 3}, {24, 1, 3}}) {
     Board b(twoBends());
     b.game().prepareAids();
     EXPECT_EQ(b.game().fewestTaps, 9);

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <climits>
 #include <thread>
 
 #include "core/game_script.h"
+#include "core/generated_play.h"
+#include "core/map_handler.h"
 #include "level_fixture.h"
 #include "online/analytics_manager.h"
 #include "platform/analytics.h"
@@ -155,6 +158,80 @@ TEST_F(PlayFlow, NextLevelFromTheLastLevelGoesHome) {
   engine.frame(1 / 60.0f);
   EXPECT_EQ(engine.scenes().activeName(), "MenuScene");
   EXPECT_EQ(GameScript::selectedLevel, 29);
+}
+
+TEST_F(PlayFlow, NavigationLoadsTheRightScreenAndNextStoresTheLevel) {
+  struct Case {
+    void (GameScript::*go)();
+    const char* scene;
+    int selected, levels;  // -1: "Levels" untouched
+  };
+  const Case cases[] = {{&GameScript::replay, "PlayScene", 6, -1},
+                        {&GameScript::nextLevel, "PlayScene", 7, 7},
+                        {&GameScript::toLevelScreen, "LevelScene", 6, -1},
+                        {&GameScript::toHome, "MenuScene", 6, -1}};
+  for (const Case& c : cases) {
+    // A load takes the board with it: an engine of its own for each.
+    Prefs::deleteAll();
+    Engine e;
+    for (const char* s : {"PlayScene", "LevelScene", "MenuScene"}) e.scenes().add(s, 2, [](Engine&) {});
+    BoardHarness h{e};
+    ASSERT_TRUE(h.load(levelText(oneTurnFromWin()), 6));
+    (h.game().*c.go)();
+    e.frame(1 / 60.0f);
+    EXPECT_EQ(e.scenes().activeName(), c.scene);
+    EXPECT_EQ(GameScript::selectedLevel, c.selected);
+    EXPECT_EQ(Prefs::getInt("Levels", -1), c.levels);
+  }
+}
+
+TEST_F(PlayFlow, SkipIsOpenOnEveryLevelButTheLastAndTheScreenStaysAwake) {
+  for (const int index : {0, 27, 28, 29}) {
+    device::setKeepScreenOn(false);
+    play(oneTurnFromWin(), index);
+    EXPECT_EQ(g().skipbtn->interactable, index < 29) << index;
+    EXPECT_TRUE(device::keepScreenOn());
+  }
+}
+
+TEST_F(PlayFlow, ADamagedCoinTotalCountsAsNoneWhenCoinsAreAdded) {
+  for (const int stored : {-500, INT_MIN}) {
+    Prefs::setInt("coins", stored);
+    play(oneTurnFromWin());
+    harness.tap(5);
+    harness.tap(5);
+    ASSERT_TRUE(GameScript::isComplete);
+    EXPECT_EQ(Prefs::getInt("coins"), 300) << stored;
+  }
+}
+
+TEST_F(PlayFlow, DailyAndEndlessLevelsArmTheMoveLimitTheyBring) {
+  // Generated levels bring a limit now and then; look for one of each kind.
+  play(oneTurnFromWin());  // the screen parts
+  auto armed = [&](bool daily) {
+    const int turn = level::docInt(generated::kGeneratedLevel, "turn");
+    harness.build(generated::kGeneratedLevel);
+    EXPECT_EQ(GameScript::hasRotateCount, turn > 0) << daily;
+    if (turn <= 0) return false;
+    EXPECT_EQ(GameScript::rotateCount, turn) << daily;
+    EXPECT_EQ(g().lblRotateCount->text, "Moves: " + std::to_string(turn)) << daily;
+    return true;
+  };
+  bool dailyLimit = false, endlessLimit = false;
+  const long sunday = *generated::dayNumber("2026-12-27");
+  for (int week = 0; week < 80 && !dailyLimit; ++week) {
+    ASSERT_TRUE(generated::startDaily(generated::isoDate(sunday + 7 * week)));
+    dailyLimit = armed(true);
+  }
+  for (int run = 1; run < 80 && !endlessLimit; ++run) {
+    Prefs::setInt("endlessRun", run);
+    Prefs::setInt("endlessDepth", 27);
+    ASSERT_TRUE(generated::startEndless());
+    endlessLimit = armed(false);
+  }
+  generated::stop();
+  EXPECT_TRUE(dailyLimit);
+  EXPECT_TRUE(endlessLimit);
 }
 
 TEST_F(PlayFlow, ATurnRumblesWhatCanVibrateWhileVibrationIsOn) {

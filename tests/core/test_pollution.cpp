@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
              {false, false}, 0},
         Case{"SecondPumpTakesTheFirstOnesColour", {pump(Straight, 0, 2), pump(Straight, 0, 3), straight}, 15,
              {true, true}, 2},
+        Case{"ADirtyFedPumpStillMarksOnlyTheArmWaterLeavesBy", {pump(Straight, 0, 2), pump(Straight, 0, 3)}, 10,
+             {false, true}, 2},
+        Case{"NoDirtPassesAMatchingPurifierIntoAPump",
+             {pump(Straight, 0, 1), purifier(Straight, 0, 1), pump(Straight, 0, 3), straight}, 20, {false, false}, 0},
+        Case{"NoDirtPassesAMatchingPurifierIntoAPurifier",
+             {pump(Straight, 0, 2), purifier(Straight, 0, 2), purifier(Straight, 0, 2), straight}, 15,
+             {false, false}, 0},
         Case{"PumpAfterAPurifiersCleanExitLosesItsColour",
              {purifier(Straight, 0, 1), pump(Straight, 0, 4), straight}, 15, {false, false}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -91,6 +98,49 @@ TEST(Pollution, DirtColoursComeWithTheFirstTurnEvaluation) {
   b.harness.tap(4);
   EXPECT_EQ(markSprite(b.at(10), 1), "dirty-red");
   EXPECT_EQ(markSprite(b.at(10), 2), "dirty-red");
+}
+
+TEST(Pollution, DirtLeavesOnlyThroughAnArmThatShowsIt) {
+  // A pipe the document marks wet with a colour but no pump: its marks are the
+  // template's, all hidden, so the first evaluation passes its water on clean.
+  Cell carrier = straight;
+  carrier.hasWater = true;
+  carrier.polutionID = 3;
+  Board b(std::map<int, Cell>{{5, carrier}, {10, straight}});
+  ASSERT_EQ(b.at(5).polutionID, 3);
+  ASSERT_EQ(marks(b.at(5)), (std::vector<bool>{false, false}));
+  EXPECT_TRUE(b.wet(10));
+  EXPECT_EQ(b.at(10).polutionID, 0);
+  EXPECT_EQ(marks(b.at(10)), (std::vector<bool>{false, false}));
+}
+
+TEST(Pollution, HiddenMarksTakeTheColourTooSoTheyShowItWhenTheyAppear) {
+  // The pump's entry arm and the matching purifier's exit arm stay clean.
+  Board b(column({pump(Straight, 0, 2), purifier(Straight, 0, 2)}));
+  b.harness.tap(4);
+  ASSERT_FALSE(b.at(5).dirtyArm(1));
+  ASSERT_FALSE(b.at(10).dirtyArm(2));
+  EXPECT_EQ(markSprite(b.at(5), 1), "dirty-red");
+  EXPECT_EQ(markSprite(b.at(10), 2), "dirty-red");
+}
+
+TEST(Pollution, AHiddenPumpOrPurifierPictureStaysStillWhenShownLater) {
+  Board b(column({pump(Straight, 0, 1), purifier(Straight, 0, 1)}));
+  for (auto part : {&Soil::polution, &Soil::purifier}) {
+    Soil& s = b.at(part == &Soil::polution ? 5 : 10);
+    GameObject* picture = s.*part;
+    auto* spinner = picture->getComponent<RotationTween>();
+    ASSERT_TRUE(spinner->isActiveAndEnabled());
+    s.stopRotatePolution();
+    s.stopRotatePurifier();
+    ASSERT_FALSE(spinner->enabled());
+    picture->setActive(false);
+    s.setHasWater(true);  // water would start it, were it shown
+    s.rotatePolution();
+    s.rotatePurifier();
+    picture->setActive(true);
+    EXPECT_FALSE(spinner->isActiveAndEnabled());
+  }
 }
 
 TEST(Pollution, APumpOfColourFiveShowsTheGreenPumpAndNoDirtColour) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/board_model.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
 #include "core/tile_templates.h"
@@ -68,6 +69,71 @@ TEST(Water, SixSweepsOfATurnCannotCarryWaterAroundTooManyBends) {
   EXPECT_TRUE(b.wet(29));
   EXPECT_FALSE(b.wet(34));
   EXPECT_FALSE(b.game().isFinish);
+}
+
+TEST(Water, TheModelStopsAtTheSameSweepAsTheGame) {
+  const struct {
+    const char* name;
+    std::vector<int> path;
+    int lastWet;  // the path's last cell six sweeps reach; the next one needs a seventh
+  } boards[] = {
+      {"the zigzag above", {5, 1, 7, 3, 9, 14, 13, 17, 16, 20, 25, 21, 27, 23, 29, 34}, 29},
+      // Six falls and five rises reach cell 0 in the last backward pass, which
+      // does not visit cell 0: the rise to cell 1 waits for a seventh sweep.
+      {"through cell 0",
+       {34, 29, 24, 19, 14, 9, 4, 3, 8, 13, 18, 23, 28, 32, 27, 22, 21, 26, 30, 25, 20, 15, 16, 11, 12, 7, 6, 10,
+        5, 0, 1},
+       0},
+  };
+  for (const auto& board : boards) {
+    auto cells = pathLevel(board.path);
+    if (!cells.count(17)) cells[17] = pipe(Cap, 0);  // a tile to tap aside (the zigzag taps its end)
+    Board b(cells);
+    ASSERT_TRUE(b.wet(board.path.back())) << board.name;  // the first evaluation's 35 sweeps fill it
+    if (board.lastWet == 0) {
+      b.harness.tap(17);
+    } else {
+      for (int t = 0; t < 6; ++t) b.harness.tap(34);  // back where it was
+    }
+    const uint64_t modelWet = BoardModel::fromDocument(*json::parse(levelText(cells))).evaluate(Taps{});
+    for (int i = 0; i < kCellCount; ++i)
+      EXPECT_EQ(bool(modelWet >> i & 1), b.wet(i)) << board.name << ", cell " << i;
+    EXPECT_TRUE(b.wet(board.lastWet)) << board.name;
+    EXPECT_FALSE(b.wet(board.path.back())) << board.name;
+  }
+}
+
+TEST(Water, AHiddenTileNeitherTakesNorGivesWater) {
+  // A straight column: source 0, pipes 5 and 10, sprout 15; a tile to tap aside.
+  auto cells = pathLevel({0, 5, 10, 15});
+  cells[24] = pipe(Cap, 0);
+  for (const int hidden : {10, 0}) {
+    Board b(cells);
+    ASSERT_TRUE(b.wet(15));
+    b.at(hidden).gameObject()->setActive(false);
+    b.at(24).rotate();  // any counted turn: a fresh evaluation
+    b.harness.run(1.1);
+    EXPECT_FALSE(b.wet(15)) << hidden;
+    EXPECT_FALSE(b.wet(10)) << hidden;
+    EXPECT_EQ(b.wet(5), hidden == 10) << hidden;  // a hidden source keeps its water but gives none
+  }
+}
+
+TEST(Water, AnEvaluationOnceTheLevelIsFinishedChangesNothing) {
+  auto cells = pathLevel({0, 5, 6});
+  Board b(cells);
+  b.game().what_if();  // the board is solved as built: finished, not yet completed
+  ASSERT_TRUE(b.game().isFinish);
+  ASSERT_FALSE(GameScript::isComplete);
+  // A turn landing now, before the completion watch, turns the bend away.
+  GameScript::setSoilRotation((cells[5].rotation + 1) % 6, b.at(5).gameObject());
+  b.game().what_if();  // completes instead of evaluating
+  EXPECT_TRUE(GameScript::isComplete);
+  EXPECT_TRUE(b.wet(5));
+  EXPECT_TRUE(b.wet(6));
+  b.game().what_if();  // and a turn after completion leaves the won board standing
+  EXPECT_TRUE(b.wet(6));
+  EXPECT_TRUE(b.at(6).sproutImg->find("fresh")->activeSelf());
 }
 
 TEST(Water, ColumnsAtTheBoardEdgeDoNotWrapToTheNextRow) {

@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static BoardHarness board(*engine);
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (const auto& problem : checkLevelText(text, tileTemplateCount())) (void)describe(problem);
-  board.load(text);
+  (void)board.load(text);  // refusing is a fine answer; crashing is not
   return 0;
 }

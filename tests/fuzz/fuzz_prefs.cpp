@@ -43,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name.rfind("prefs.json.damaged-", 0) == 0 && files::readAll(e.path().string()) != input) std::abort();
   }
   Prefs::setString("fuzz value", input);
-  if (!Prefs::save()) std::abort();
+  if (!Prefs::save() || !Prefs::flush()) std::abort();
   const auto first = files::readAll(path);
 
   Prefs::open(path);
   if (Prefs::getString("fuzz value", "absent") != input) std::abort();
-  if (!Prefs::save() || files::readAll(path) != first) std::abort();
+  if (!Prefs::save() || !Prefs::flush() || files::readAll(path) != first) std::abort();
   Prefs::close();
   return 0;
 }

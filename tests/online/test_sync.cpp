@@ -173,7 +173,7 @@ TEST_F(Sync, FirstRunDownloadsChangedEntriesByPositionWithPlainSlashes) {
 
 TEST_F(Sync, FailedOrDamagedDownloadsKeepTheOldFileAndVersion) {
   Service svc;
-  files::writeAllBytes((dir / "lv1_1.txt").string(), "old");
+  ASSERT_TRUE(files::writeAllBytes((dir / "lv1_1.txt").string(), "old"));
   Prefs::setString("ver_level1_0", "4");
   svc.route("/zavriservices?getQuillfenMap",
             "{\"server_level\": [" + svc.entry("1", "5", "broken.txt") + "," + svc.entry("2", "5", "missing.txt") + "]}");
@@ -249,12 +249,32 @@ TEST_F(Sync, ServiceDownOrNotJsonStillCountsAsACheck) {
   Deployment::reset();
 }
 
+// An address with a space, from the service's list or from a deployment
+// setting, is refused before anything is sent: nothing reaches the service.
+TEST_F(Sync, AddressesWithASpaceAreRefusedUnsent) {
+  Service svc;
+  std::string entry = svc.entry("1", "9", "a b.txt");
+  svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + entry + "]}");
+  svc.route("/files/a b.txt", kGoodLevel);
+  log::LogCapture cap;
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(1); }));
+  for (int i = 0; i < 30; ++i) engine.frame(1 / 60.0f);
+  EXPECT_EQ(svc.asked(), (std::vector<std::string>{"/zavriservices?getRillmarkMap"}));
+  EXPECT_EQ(stored("lv1_1.txt"), "(none)");
+
+  Deployment::serviceBase = svc.base() + "a b/";
+  check();
+  ASSERT_TRUE(runUntil([&] { return settled(2); }));
+  EXPECT_EQ(svc.asked().size(), 1u) << svc.asked().back();
+}
+
 TEST_F(Sync, LeavingTheScreenMidDownloadLeavesTheOldFile) {
   Service svc;
   svc.route("/zavriservices?getRillmarkMap", "{\"server_level\": [" + svc.entry("1", "9", "slow.txt") + "]}");
   svc.route("/files/slow.txt", kGoodLevel);
   svc.delayFiles(300);
-  files::writeAllBytes((dir / "lv1_1.txt").string(), "old");
+  ASSERT_TRUE(files::writeAllBytes((dir / "lv1_1.txt").string(), "old"));
   check();
   ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 1; }));
   engine.destroy(owner->gameObject());  // the screen is left
@@ -273,7 +293,7 @@ TEST_F(Sync, ThePlayScreenChecksOnlyWhileFewerThanSixChecksFinished) {
   LevelScript::checkLevelOnlineTime = 5;
   ASSERT_TRUE(board.load(kGoodLevel));
   ASSERT_TRUE(runUntil([&] { return LevelScript::checkLevelOnlineTime == 6; }));
-  board.load(kGoodLevel);
+  ASSERT_TRUE(board.load(kGoodLevel));
   for (int i = 0; i < 30; ++i) {
     engine.frame(1 / 60.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -340,7 +360,7 @@ TEST_F(Sync, OnlyAbsoluteWebLinksAreFetched) {
   };
   std::string answer = "{\"server_level\": [";
   for (size_t i = 0; i < bad.size(); ++i) {
-    files::writeAllBytes((dir / ("lv1_" + std::to_string(i + 1) + ".txt")).string(), "old");
+    ASSERT_TRUE(files::writeAllBytes((dir / ("lv1_" + std::to_string(i + 1) + ".txt")).string(), "old"));
     answer += "{\"level\":\"1\",\"version\":\"2\",\"link\":" + bad[i] + "},";
   }
   svc.route("/zavriservices?getRillmarkMap", answer + svc.entry("6", "2", "a.txt") + "]}");
@@ -433,7 +453,7 @@ TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
   dropped->abort();
   EXPECT_EQ(dropped->error(), "aborted");
   EXPECT_EQ(HttpRequest::inFlight(), 2);
-  std::thread([] { openNetworkLibrary(); }).join();
+  std::thread([] { (void)openNetworkLibrary(); }).join();
   ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
   EXPECT_EQ(level->error(), "");
   EXPECT_EQ(level->text(), "abc");

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +171,73 @@ TEST(FilesWriteAllBytes, FailureKeepsTheOldTargetAndCleansUp) {
   EXPECT_EQ(readRaw(dir.file("folder/inside")), "kept");
 }
 
+TEST(FilesWriteAllBytes, LinksAreFollowedAndTheLinkKept) {
+  TempDir dir;
+  fs::create_directory(dir.path / "real");
+  writeRaw(dir.file("real/save.dat"), "old");
+  ::chmod(dir.file("real/save.dat").c_str(), 0600);
+  fs::create_symlink("real/save.dat", dir.path / "hop");
+  fs::create_symlink(dir.path / "hop", dir.path / "link");  // two hops, one absolute
+  fs::create_symlink("real/later.dat", dir.path / "dangling");
+
+  ASSERT_TRUE(files::writeAllBytes(dir.file("link"), "new"));
+  EXPECT_TRUE(fs::is_symlink(dir.path / "link"));
+  EXPECT_TRUE(fs::is_symlink(dir.path / "hop"));
+  EXPECT_EQ(readRaw(dir.file("real/save.dat")), "new");
+  EXPECT_EQ(fs::status(dir.path / "real/save.dat").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  ASSERT_TRUE(files::writeAllBytes(dir.file("dangling"), "made"));
+  EXPECT_TRUE(fs::is_symlink(dir.path / "dangling"));
+  EXPECT_EQ(readRaw(dir.file("real/later.dat")), "made");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"real", "hop", "link", "dangling"}));
+}
+
+// What is not a regular file is never replaced by one: a folder, a socket or
+// a link to a folder is refused, a pipe or a device is written through.
+TEST(FilesWriteAllBytes, WhatIsNotARegularFileIsNeverReplaced) {
+  TempDir dir;
+  fs::create_directory(dir.path / "folder");
+  fs::create_directory_symlink("folder", dir.path / "to-folder");
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", dir.path / "to-pipe");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = dir.file("sock");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sockPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  // A private node with the numbers of the full device: writes fail with ENOSPC.
+  const bool device = ::mknod(dir.file("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+
+  for (const char* name : {"folder", "to-folder", "sock", "pipe", "to-pipe", "full"}) {
+    if (std::string(name) == "full" && !device) continue;
+    struct stat before;
+    ASSERT_EQ(::lstat(dir.file(name).c_str(), &before), 0);
+    log::LogCapture cap;
+    // No reader on the pipe: refused at once rather than waiting for one.
+    EXPECT_FALSE(files::writeAllBytes(dir.file(name), "bytes")) << name;
+    EXPECT_TRUE(cap.contains(dir.file(name))) << name;
+    struct stat after;
+    ASSERT_EQ(::lstat(dir.file(name).c_str(), &after), 0) << name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << name << " was replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+  }
+  ::close(sock);
+
+  // With a reader, a pipe (here through a link) gets the bytes as they are.
+  std::string heard;
+  std::thread reader([&] { heard = readRaw(dir.file("pipe")); });
+  for (int i = 0; i < 500 && !files::writeAllBytes(dir.file("to-pipe"), "through"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // until the reader has it open
+  reader.join();
+  EXPECT_EQ(heard, "through");
+  EXPECT_TRUE(fs::is_fifo(dir.path / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(dir.path / "to-pipe"));
+  EXPECT_TRUE(fs::is_empty(dir.path / "folder"));
+}
+
 TEST(FilesWriteAllBytes, UnwritableFolderKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
@@ -172,6 +248,32 @@ TEST(FilesWriteAllBytes, UnwritableFolderKeepsTheOldFile) {
   EXPECT_FALSE(files::writeAllBytes(target, "new"));
   EXPECT_TRUE(cap.contains(target));
   EXPECT_EQ(readRaw(target), "old");
+}
+
+// Another user's process cannot be signalled, but may well be alive and about
+// to rename its temporary file into place: only a gone process's is removed.
+TEST(FilesRemoveStaleTemporaries, KeepsThoseOfLiveProcessesOfOtherUsers) {
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ::waitpid(gone, nullptr, 0);
+  TempDir dir;
+  ::chmod(dir.path.c_str(), 0777);
+  // Process 1 always runs, and as root.
+  const std::string other = "prefs.json.tmp-1-0", dead = "prefs.json.tmp-" + std::to_string(gone) + "-0";
+  writeRaw(dir.file(other), "{");
+  writeRaw(dir.file(dead), "{");
+  auto clean = [&] { return files::removeStaleTemporaries(dir.path.string(), [](std::string_view) { return true; }); };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(clean(), 1);
+  } else {
+    // Root may signal anyone: the check runs as nobody.
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && clean() == 1 ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(dir.names(), std::set<std::string>{other});
 }
 
 TEST(FilesRemoveAndMove, ReportWhetherTheyHappened) {

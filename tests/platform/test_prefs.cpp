@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -124,6 +126,7 @@ TEST_F(PrefsTest, CloseWritesUnsavedChanges) {
   Prefs::setInt("level", 3);
   Prefs::setString("name", "Ann");
   ASSERT_TRUE(Prefs::save());
+  ASSERT_TRUE(Prefs::flush());
   EXPECT_FALSE(Prefs::hasUnsavedChanges());
   Prefs::setInt("level", 4);
   Prefs::deleteKey("name");
@@ -194,12 +197,61 @@ TEST_F(PrefsTest, UnreadableStoreIsNotSavedOver) {
   Prefs::close();
 }
 
+TEST_F(PrefsTest, ADamagedStoreThatCannotBeMovedAsideIsNotSavedOver) {
+  // "<name>.damaged-<time>" is longer than a file name may be, while the
+  // temporary name of a save would still fit.
+  const std::string path = file(std::string(238, 'd'));
+  writeRaw(path, "{damaged");
+  LogCapture cap;
+  Prefs::open(path);
+  EXPECT_TRUE(cap.contains("could not be moved aside"));
+  Prefs::setInt("coins", 700);
+  EXPECT_FALSE(Prefs::save());
+  EXPECT_EQ(Prefs::getInt("coins", 0), 700);
+  Prefs::retryFailedSave();
+  Prefs::close();
+  EXPECT_EQ(readRaw(path), "{damaged");
+  EXPECT_EQ(contents().size(), 1u);
+}
+
+// A kill -9 at any moment, even with writes waiting on the store's thread,
+// leaves a whole store: the old one or a newer one, never a mixture.
+TEST_F(PrefsTest, AKillDuringSavesLeavesAWholeStore) {
+  const std::string path = file("prefs.json");
+  const std::string padding(4000, 'x');
+  int last = -1;
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Prefs::open(path);
+      for (int i = Prefs::getInt("count", 0) + 1;; ++i) {
+        Prefs::setInt("count", i);
+        Prefs::setString("padding", padding + std::to_string(i));
+        Prefs::save();
+      }
+    }
+    ::usleep(useconds_t(2000 + round * 3000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    Prefs::open(path);
+    const int count = Prefs::getInt("count", 0);
+    EXPECT_EQ(Prefs::getString("padding", ""), count ? padding + std::to_string(count) : "") << round;
+    EXPECT_GE(count, last) << "the file went back";
+    last = count;
+    for (const auto& [name, bytes] : contents()) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+    Prefs::close();
+  }
+  EXPECT_GT(last, 0) << "no save ever arrived";
+}
+
 TEST_F(PrefsTest, SaveIsAtomicAndFailureKeepsValuesInMemory) {
   Prefs::open(file("prefs.json"));
   for (int i = 0; i < 5; ++i) {
     Prefs::setInt("count", i);
     ASSERT_TRUE(Prefs::save());
   }
+  ASSERT_TRUE(Prefs::flush());
   EXPECT_EQ(contents().size(), 1u) << "no temporary files left behind";
 
   // The temporary file beside this name is too long to create, so the write
@@ -210,7 +262,8 @@ TEST_F(PrefsTest, SaveIsAtomicAndFailureKeepsValuesInMemory) {
   Prefs::open(longPath);
   Prefs::setInt("v", 2);
   LogCapture cap;
-  EXPECT_FALSE(Prefs::save());
+  EXPECT_TRUE(Prefs::save()) << "the write is on its way";
+  EXPECT_FALSE(Prefs::flush());
   EXPECT_TRUE(cap.contains(longPath));
   EXPECT_EQ(readRaw(longPath), old);
   EXPECT_EQ(Prefs::getInt("v", 0), 2);
@@ -225,13 +278,19 @@ TEST_F(PrefsTest, SaveSucceedsOnceItsFolderExists) {
   Prefs::setString("name", "Bo");
   {
     LogCapture cap;
-    EXPECT_FALSE(Prefs::save());
+    Prefs::save();
+    EXPECT_FALSE(Prefs::flush());
     EXPECT_TRUE(cap.contains(path));
   }
   EXPECT_EQ(Prefs::getString("name", ""), "Bo");
   fs::create_directory(file("later"));
-  EXPECT_TRUE(Prefs::save());
+  // Nothing asks again: the next frame's retry writes it.
+  Prefs::retryFailedSave();
+  EXPECT_TRUE(Prefs::flush());
   EXPECT_FALSE(Prefs::hasUnsavedChanges());
+  auto doc = rillmark::json::parse(readRaw(path));
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(doc->member("name"));
 }
 
 TEST_F(PrefsTest, BeforeOpenValuesStayInMemory) {
@@ -246,14 +305,14 @@ TEST_F(PrefsTest, BeforeOpenValuesStayInMemory) {
 TEST_F(PrefsTest, SavingUnchangedValuesWritesNothing) {
   Prefs::open(file("prefs.json"));
   Prefs::setInt("SoundState", 1);
-  ASSERT_TRUE(Prefs::save());
+  ASSERT_TRUE(Prefs::save() && Prefs::flush());
   // A marker in place of the file shows whether the next saves touch it.
   writeRaw(file("prefs.json"), "marker");
   Prefs::setInt("SoundState", 1);
   EXPECT_TRUE(Prefs::save());
   EXPECT_EQ(readRaw(file("prefs.json")), "marker");
   Prefs::setInt("SoundState", 0);
-  EXPECT_TRUE(Prefs::save());
+  EXPECT_TRUE(Prefs::save() && Prefs::flush());
   EXPECT_NE(readRaw(file("prefs.json")), "marker");
   Prefs::close();
 }

@@ -113,7 +113,7 @@ TEST(Scenes, LoadEndsTheOldSceneAndSparesSurvivors) {
     log.push_back("play built");
     mark(e.createObject("board"), "board");
   });
-  engine.scenes().loadNow("MenuScene");
+  ASSERT_TRUE(engine.scenes().loadNow("MenuScene"));
   GameObject* music = engine.createObject("music");
   music->dontDestroyOnLoad = true;
   mark(music, "music");
@@ -136,7 +136,7 @@ TEST(Scenes, HeldBackgroundLoadWaitsForReleaseAndLoadsOnce) {
   int built = 0;
   engine.scenes().add("MenuScene", 0, [](Engine&) {});
   engine.scenes().add("PlayScene", 1, [&](Engine&) { ++built; });
-  engine.scenes().loadNow("MenuScene");
+  ASSERT_TRUE(engine.scenes().loadNow("MenuScene"));
   auto op = engine.scenes().loadAsync(1);
   op->allowSceneActivation = false;
   engine.runFrames(30);

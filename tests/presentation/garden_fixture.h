@@ -31,7 +31,7 @@ class GardenTest : public ::testing::Test {
     HexaMover::rotated = 0;
     engine.scenes().add("GardenScene", 6, [](Engine& e) { app::buildGardenScene(e); });
     engine.scenes().add("MenuScene", 2, [](Engine& e) { e.createObject("menu"); });
-    engine.scenes().loadNow("GardenScene");
+    EXPECT_TRUE(engine.scenes().loadNow("GardenScene"));
     input.frame();
     orbit = engine.findObject("CameraRig")->getComponent<OrbitCamera>();
     filler = engine.findObject("Fountain")->getComponent<EnvironmentFiller>();

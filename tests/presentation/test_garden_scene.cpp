@@ -306,13 +306,49 @@ TEST_F(GardenTest, TheFountainsLabelStaysSquareToTheCameraFromAnySide) {
   }
 }
 
+// "Hold to fill" stays whole on the screen, between the canvas's bands, from
+// any view; it stands over the fountain whenever that leaves room.
+TEST_F(GardenTest, TheFountainsLabelStaysOnTheScreenFromAnyView) {
+  GameObject* tag = engine.findObject("FountainTag");
+  const vec3 over = engine.findObject("Fountain")->position() + vec3(0, 1.6f, 0);
+  struct View {
+    float pitch, yaw, zoom;
+    vec2 pan;
+  } views[] = {{36, 30, 0, {0, 0}}, {20, 90, 0, {0, 0}}, {50, 160, 4, {0, 0}}, {30, 250, 0, {12, 0}},
+               {60, 0, 2, {-12, 6}}, {12, 300, 0, {0, -10}}};
+  int slid = 0;
+  for (const View& v : views) {
+    orbit->rotationXAxis = v.pitch;
+    orbit->rotationYAxis = v.yaw;
+    orbit->velocityPanX = v.pan.x;
+    orbit->velocityPanY = v.pan.y;
+    if (v.zoom) input.scroll(v.zoom);
+    input.frame(200);
+    const auto at = input.screenOf(tag->position()), anchor = input.screenOf(over);
+    ASSERT_TRUE(at && anchor) << v.yaw;
+    EXPECT_GE(at->x, 8 + 150 - 0.5f) << v.yaw;
+    EXPECT_LE(at->x, kScreenSize.x - 8 - 150 + 0.5f) << v.yaw;
+    EXPECT_GE(at->y, 130 + 20 - 0.5f) << v.yaw;
+    EXPECT_LE(at->y, kScreenSize.y - 190 - 20 + 0.5f) << v.yaw;
+    if (glm::distance(*at, *anchor) > 1) {
+      ++slid;
+    } else {
+      EXPECT_LT(glm::distance(tag->position(), over), 1e-3f) << v.yaw;
+    }
+  }
+  EXPECT_GT(slid, 0);  // some view would have put it past an edge
+  EXPECT_LT(slid, int(std::size(views)));
+}
+
 TEST_F(GardenTest, TheFountainsSupplyShowsAsItsOwnNotAsThePlayersCoins) {
   GameObject* supply = engine.findObject("GardenCanvas")->findDeep("fountainSupply");
   ASSERT_NE(supply, nullptr);
   bool named = false;
   Label* count = nullptr;
   supply->visit([&](GameObject& o) {
-    if (auto* img = o.getComponent<Image>()) EXPECT_EQ(img->sprite.find("coin"), std::string::npos) << img->sprite;
+    if (auto* img = o.getComponent<Image>()) {
+      EXPECT_EQ(img->sprite.find("coin"), std::string::npos) << img->sprite;
+    }
     if (auto* l = o.getComponent<Label>()) {
       named |= l->text.find("Fountain") != std::string::npos;
       if (l->text == "120") count = l;
@@ -325,8 +361,9 @@ TEST_F(GardenTest, TheFountainsSupplyShowsAsItsOwnNotAsThePlayersCoins) {
   EXPECT_EQ(count->text, "150K");
   // Nothing else on the garden's screen shows a coin beside that count.
   engine.findObject("GardenCanvas")->visit([&](GameObject& o) {
-    if (auto* img = o.getComponent<Image>(); img && o.activeInHierarchy())
+    if (auto* img = o.getComponent<Image>(); img && o.activeInHierarchy()) {
       EXPECT_NE(img->sprite, "coin") << o.name;
+    }
   });
 }
 

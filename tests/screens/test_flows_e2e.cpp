@@ -21,9 +21,9 @@ constexpr const char* kIntroSkip = "456 904";
 constexpr const char* kMenuPlay = "270 786";
 constexpr const char* kMenuSections = "208 900";
 constexpr const char* kMenuSettings = "482 44";
-constexpr const char* kSoundSwitch = "410 370";
-constexpr const char* kMusicSwitch = "410 470";
-constexpr const char* kSettingsClose = "470 270";
+constexpr const char* kSoundSwitch = "410 350";
+constexpr const char* kMusicSwitch = "410 530";  // the effect sounds' "MusicState"
+constexpr const char* kSettingsClose = "470 260";
 constexpr const char* kSectionCard = "270 410";
 constexpr const char* kSectionLeft = "44 410";
 constexpr const char* kSectionRight = "496 410";
@@ -163,14 +163,16 @@ TEST_F(Flow, SettingsSwitchesAreStoredAndShownAgainInTheNextRun) {
   EXPECT_EQ(stored("MusicState"), 0);
   EXPECT_EQ(stored("VibrateState"), 1);
   const auto green = [](Rgb c) { return c.g - (c.r + c.b) / 2; };
-  for (int y : {370, 470}) {
+  for (int y : {350, 530}) {
     EXPECT_GT(green(mean("on.png", 380, y, 10)), 30) << y;
     EXPECT_LT(green(mean("off.png", 380, y, 10)), 15) << y;
   }
-  EXPECT_GT(green(mean("off.png", 380, 570, 10)), 30) << "the vibration switch stays on";
+  EXPECT_GT(green(mean("off.png", 380, 440, 10)), 30) << "the music's own switch stays on";
+  // Nothing here can vibrate: that switch is greyed, not shown on.
+  EXPECT_LT(green(mean("on.png", 380, 620, 10)), 15) << "the vibration switch is drawn off";
 
   run(std::string("wait 0.5\nclick ") + kMenuSettings + "\nwait 0.8\n" + shot("again.png"));
-  EXPECT_LT(green(mean("again.png", 380, 370, 10)), 15);
+  EXPECT_LT(green(mean("again.png", 380, 350, 10)), 15);
   EXPECT_EQ(stored("SoundState"), 0);
 }
 

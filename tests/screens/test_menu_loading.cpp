@@ -1,6 +1,8 @@
 // The main menu's label, panels and resume, and the background scene loader.
 #include "screens_fixture.h"
+#include "platform/device.h"
 #include "online/server_comunication.h"
+#include "platform/log.h"
 #include "screens/scene_changer.h"
 
 namespace rillmark::testing {
@@ -13,7 +15,8 @@ TEST_F(Menu, LabelAndResumeFollowTheStoredLevel) {
     int stored;  // -1: absent
     const char* label;
     int selected;
-  } cases[] = {{-1, "Level 1", 0}, {12, "Level 13", 12}, {29, "Level 30", 29}};
+  } cases[] = {{-1, "Level 1", 0}, {12, "Level 13", 12}, {29, "Level 30", 29},
+               {30, "Level 1", 0}, {2147483647, "Level 1", 0}};  // no level: as if none were stored
   for (const auto& c : cases) {
     Prefs::deleteAll();
     if (c.stored >= 0) Prefs::setInt("Levels", c.stored);
@@ -26,6 +29,22 @@ TEST_F(Menu, LabelAndResumeFollowTheStoredLevel) {
     EXPECT_TRUE(find("Canvas/loading_panel")->activeSelf());
     EXPECT_EQ(engine.scenes().activeName(), "MenuScene");
   }
+}
+
+TEST_F(Menu, GeneratedButtonsShowNoCountTheStoreCannotHold) {
+  Prefs::setInt("dailyStreak", 2147483647);
+  Prefs::setString("dailyLast", device::today());
+  Prefs::setInt("endlessDepth", 2147483647);
+  Prefs::setInt("endlessBest", -3);
+  open("MenuScene");
+  EXPECT_EQ(component<Label>("Canvas/menu_panel/dailyText")->text, "Daily");
+  EXPECT_EQ(component<Label>("Canvas/menu_panel/endlessText")->text, "Endless");
+  Prefs::setInt("dailyStreak", 4);
+  Prefs::setInt("endlessDepth", 6);
+  Prefs::setInt("endlessBest", 9);
+  open("MenuScene");
+  EXPECT_EQ(component<Label>("Canvas/menu_panel/dailyText")->text, "Streak 4");
+  EXPECT_EQ(component<Label>("Canvas/menu_panel/endlessText")->text, "7 / best 9");
 }
 
 TEST_F(Menu, SettingsPanelReplacesTheMenuButtonsAndGivesThemBack) {
@@ -72,6 +91,18 @@ TEST_F(Menu, ReplayPlaysTheLevelLastChosenAtOnce) {
   EXPECT_EQ(LevelScript::sectionID, 1);
 }
 
+TEST_F(Menu, TheDataFolderIsLoggedOnceAcrossScenes) {
+  log::LogCapture logs;
+  open("MenuScene");
+  open("PlayScene");
+  open("MenuScene");
+  const auto named = std::count_if(logs.lines().begin(), logs.lines().end(), [&](const std::string& l) {
+    return l.find(dir.string()) != std::string::npos;
+  });
+  EXPECT_EQ(named, 1);
+  EXPECT_TRUE(logs.contains("data folder: " + dir.string()));
+}
+
 TEST_F(Menu, ListensForANewVersionOnlyWhileItIsShown) {
   const size_t before = ServerComunication::onNewVersion.size();
   open("MenuScene");
@@ -98,7 +129,7 @@ class Loader : public ::testing::Test {
       changer->scene_no = 1;
     });
     engine.scenes().add("B", 1, [this](Engine&) { ++builtB; });
-    engine.scenes().loadNow("A");
+    EXPECT_TRUE(engine.scenes().loadNow("A"));
   }
 };
 

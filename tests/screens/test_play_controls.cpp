@@ -4,6 +4,7 @@
 #include "core/soil.h"
 #include "platform/input.h"
 #include "screens/button_focus.h"
+#include "widgets/ui_scale_animation.h"
 #include "screens_fixture.h"
 
 using namespace rillmark;
@@ -99,6 +100,60 @@ TEST_F(PlayControlsTest, AHintIsPaidForShownForAMomentAndRefusedWithoutCoins) {
   EXPECT_EQ(Prefs::getInt("coins"), earned);
 }
 
+TEST_F(PlayControlsTest, ExactlyTheHintsPriceBuysAHint) {
+  for (const int coins : {199, 200}) {
+    Prefs::setInt("coins", coins);
+    click("Canvas/hint");
+    EXPECT_EQ(Prefs::getInt("coins"), coins == 200 ? 0 : 199);
+    EXPECT_EQ(controls().hintShown != nullptr, coins == 200);
+  }
+}
+
+TEST_F(PlayControlsTest, ATapOnATurningTileNudgesItAndTheFirstSaysWhereQuickTurnsAre) {
+  GameScript::toldQuickTurns = false;
+  Label* toast = game().shareNotice->msg->getComponent<Label>();
+  toast->text.clear();
+  button(0, 12, 0.2);
+  button(0, 12, 0.05);  // the turn still runs: lost, but shown
+  EXPECT_TRUE(soil(12).nudging());
+  EXPECT_NE(toast->text.find("\"Quick turns\""), std::string::npos) << toast->text;
+  step(1.2);
+  EXPECT_EQ(game().tapsMade, 1);
+  EXPECT_FALSE(soil(12).nudging());
+  // The next lost tap in this session nudges without a word.
+  toast->text.clear();
+  button(0, 17, 0.2);
+  button(0, 17, 0.05);
+  EXPECT_TRUE(soil(17).nudging());
+  EXPECT_EQ(toast->text, "");
+}
+
+// The refusal's toast lies under the dialogs and goes when one opens; the
+// price under the button reads as one.
+TEST_F(PlayControlsTest, AToastGivesWayToThePausePanel) {
+  EXPECT_EQ(component<Label>("Canvas/hint/price/cost")->text, "Hint 200");
+  GameObject* body = find("Canvas/Toast/body");
+  key(KeyCode::H);
+  step(0.6);
+  ASSERT_TRUE(body->activeSelf());
+  auto at = [&](const char* name) { return find(std::string("Canvas/") + name)->siblingIndex(); };
+  for (const char* dialog : {"dialgoPause", "dialogComplete", "dialogGameOver", "dialogNewFunction", "dialogTutorial"})
+    EXPECT_LT(at("Toast"), at(dialog)) << dialog;
+  key(KeyCode::Escape);
+  EXPECT_TRUE(game().dialgoPause->activeSelf());
+  EXPECT_FALSE(body->activeSelf());
+}
+
+// "0 / 1 sprout" until the water reaches it.
+TEST_F(PlayControlsTest, TheSproutCountFollowsTheWater) {
+  auto* count = component<Label>("Canvas/sprouts/count");
+  EXPECT_EQ(count->text, "0 / 1 sprout");
+  button(0, 12);
+  EXPECT_EQ(count->text, "0 / 1 sprout");
+  button(0, 17);
+  EXPECT_EQ(count->text, "1 / 1 sprout");
+}
+
 TEST_F(PlayControlsTest, MiddleButtonPinsAndUnpins) {
   button(2, 17, 0.1);
   EXPECT_TRUE(soil(17).pinned);
@@ -168,10 +223,8 @@ class MoveLimitedLevel : public PlayControlsTest {
 
 TEST_F(MoveLimitedLevel, EscAndUndoRestWhileAnotherPanelCoversTheBoard) {
   ASSERT_TRUE(game().dialogNewFunction->activeSelf());
-  key(KeyCode::Escape);  // no pause panel slips in under the notice
+  key(KeyCode::Escape);  // closes the notice; no pause panel slips in for it
   EXPECT_FALSE(game().dialgoPause->activeSelf());
-  key(KeyCode::Tab);
-  key(KeyCode::Return);
   ASSERT_FALSE(controls().panelOpen());
 
   button(0, 6);
@@ -191,6 +244,43 @@ TEST_F(MoveLimitedLevel, EscAndUndoRestWhileAnotherPanelCoversTheBoard) {
   ASSERT_TRUE(game().dialogGameOver->activeSelf());
   key(KeyCode::Escape);  // lost: nothing to pause
   EXPECT_FALSE(game().dialgoPause->activeSelf());
+}
+
+// A notice or tutorial whose one button is its close goes on Enter or Esc,
+// as that button would take it, and the key does nothing else.
+TEST_F(ScreensTest, CardsWithOnlyACloseButtonCloseOnEnterAndEsc) {
+  const struct {
+    int level;
+    KeyCode key;
+    const char* card;
+  } cases[] = {{7, KeyCode::Return, "Level1-8Tutorial"},  {7, KeyCode::Escape, "Level1-8Tutorial"},
+               {18, KeyCode::Return, "Level1-19Tutorial"}, {18, KeyCode::Escape, "Level1-19Tutorial"},
+               {11, KeyCode::Return, nullptr},            {16, KeyCode::Escape, nullptr}};
+  Prefs::setInt("tutorial", 1);
+  LevelSelection::sectionID = 1;
+  for (const auto& c : cases) {
+    GameScript::selectedLevel = c.level;
+    open("PlayScene");
+    step(0.6);
+    GameScript& g = *GameScript::instance;
+    GameObject* card = c.card ? g.dialogTutorial : g.dialogNewFunction;
+    ASSERT_TRUE(card->activeSelf()) << c.level;
+    if (c.card) {
+      EXPECT_TRUE(card->findDeep(c.card)->activeInHierarchy()) << c.level;
+    }
+    const int clicks = plays("click");
+    engine.input().setKey(c.key, true);
+    engine.runFrames(1);
+    engine.input().setKey(c.key, false);
+    engine.runFrames(1);
+    EXPECT_FALSE(card->activeSelf()) << c.level;
+    EXPECT_EQ(plays("click"), clicks + 1) << c.level;  // the button's own click
+    EXPECT_FALSE(g.dialgoPause->activeSelf()) << c.level;
+    step(1.2);
+    EXPECT_EQ(g.tapsMade, 0) << c.level;  // Enter turned no tile
+  }
+  // The timed level's countdown starts as the OK button would start it.
+  EXPECT_EQ(GameScript::timeRequire, GameScript::instance->getTime(16) - 1);
 }
 
 // Tab, Enter and Esc on the screens around the puzzle.

@@ -41,7 +41,9 @@ TEST_F(PlayScreen, EachLevelOpensWithItsOwnTutorialOrNoticeOrNone) {
       EXPECT_EQ(body->activeInHierarchy(), c.tutorial && std::string(c.tutorial) == name) << where << ": " << name;
     }
     EXPECT_EQ(g()->dialogNewFunction->activeSelf(), c.notice != nullptr) << where;
-    if (c.notice) EXPECT_EQ(g()->textDialogNewFunction->getComponent<Label>()->text, c.notice) << where;
+    if (c.notice) {
+      EXPECT_EQ(g()->textDialogNewFunction->getComponent<Label>()->text, c.notice) << where;
+    }
   }
 }
 

@@ -2,8 +2,10 @@
 #include <map>
 
 #include "core/grid.h"
+#include "core/map_handler.h"
 #include "core/soil.h"
 #include "platform/input.h"
+#include "platform/json.h"
 #include "platform/render.h"
 #include "platform/ui_events.h"
 #include "screens_fixture.h"
@@ -105,6 +107,26 @@ TEST_F(Preview, FollowsTheStoredResumeLevel) {
   EXPECT_EQ(shownTiles(), 1);
   ASSERT_NE(tile(3), nullptr);
   EXPECT_TRUE(tile(3)->gameObject()->activeSelf());
+}
+
+// A cell the play board cannot build as written is empty on the preview too.
+TEST_F(Preview, LeavesEmptyTheCellsThePlayBoardLeavesEmpty) {
+  std::string text = levelText({{3, {3, 2}}, {7, {5, 1}}, {12, {5, 2}}});
+  // Cell 7's rotation is no number; cell 12 names no template.
+  std::vector<size_t> starts;
+  for (size_t at = text.find("{\"soilID\""); at != std::string::npos; at = text.find("{\"soilID\"", at + 1))
+    starts.push_back(at);
+  text.replace(starts[12], 12, "{\"soilID\": 90");  // the later one first: the offsets stay true
+  text.replace(text.find("\"rotation\": 1", starts[7]), 13, "\"rotation\": \"x\"");
+  // The level table refuses such a file from the data folder; a table built
+  // some other way must still not show what the play board would not.
+  open("MenuScene");
+  MapHandler::jsonMapList.at(0) = json::parse(text);
+  step(0.5);
+  EXPECT_EQ(shownTiles(), 1);
+  ASSERT_NE(tile(3), nullptr);
+  EXPECT_TRUE(tile(3)->gameObject()->activeSelf());
+  for (int i : {7, 12}) EXPECT_TRUE(!tile(i) || !tile(i)->gameObject()->activeSelf()) << i;
 }
 
 TEST_F(Preview, TilesIgnoreTaps) {

@@ -164,8 +164,9 @@ TEST_F(CompletePanel, ClosesUpAroundTheNextButtonOnceTheCoinsHaveLanded) {
   const auto parts = shownParts();
   for (size_t i = 0; i < parts.size(); ++i) {
     EXPECT_TRUE(parts[i].inside(shortPanel, 60)) << parts[i];  // the ribbon may stand out a little
-    if (i + 1 < parts.size() && parts[i].x1 > parts[i + 1].x0 && parts[i + 1].x1 > parts[i].x0)
+    if (i + 1 < parts.size() && parts[i].x1 > parts[i + 1].x0 && parts[i + 1].x1 > parts[i].x0) {
       EXPECT_LE(parts[i].y1, parts[i + 1].y0 + 12) << parts[i] << " over " << parts[i + 1];
+    }
   }
   // The display shows the multiplied total.
   EXPECT_EQ(part("Credentials/coins")->getComponent<Label>()->text, coinText(Prefs::getInt("coins", 0)));

@@ -73,7 +73,8 @@ TEST_F(SectionMap, CentresTheEntryForTheSectionInEffect) {
     bool open2;
     int entry;   // -1: the list stays where it starts
   } cases[] = {{-1, 0, false, 0}, {1, 0, false, 0}, {2, 0, false, 0}, {2, 0, true, 1}, {3, 0, false, 2},
-               {4, 0, false, 3},  {5, 0, false, 3}, {0, 0, false, -1}, {6, 0, false, -1},
+               {4, 0, false, 3},  {5, 0, false, 3},
+               {0, 0, false, 0}, {6, 0, false, 0}, {2147483647, 0, false, 0},  // no section: as if none were stored
                {4, 3, false, 2},  {4, 1, false, 0}, {4, 2, true, 1},  {1, 2, false, 0}};
   for (const auto& c : cases) {
     Prefs::deleteAll();

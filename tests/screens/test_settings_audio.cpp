@@ -72,13 +72,24 @@ TEST_F(SettingsAudio, SwitchesSayWhatTheyDoAndWhetherAnythingCanVibrate) {
   EXPECT_EQ(component<Label>("Canvas/setting_panel/sound/label")->text, "All sound");
   EXPECT_EQ(component<Label>("Canvas/setting_panel/music/label")->text, "Effect sounds");
   EXPECT_EQ(component<Label>("Canvas/setting_panel/vibrate/label")->text, "Vibration");
+  EXPECT_EQ(component<Label>("Canvas/setting_panel/backgroundMusic/label")->text, "Music");
   auto* note = component<Label>("Canvas/setting_panel/vibrate/note");
+  auto* vibrate = component<Button>("Canvas/setting_panel/vibrate/switch");
+  // Nothing to vibrate: the switch is greyed and shows off, and a click keeps what is stored.
   EXPECT_EQ(note->text, "Nothing can vibrate");
+  EXPECT_FALSE(vibrate->interactable);
+  EXPECT_FALSE(find("Canvas/setting_panel/vibrate/switch/on")->activeSelf());
+  EXPECT_EQ(component<Image>("Canvas/setting_panel/vibrate/switch/off")->color.a, vibrate->disabledColor.a);
+  click("Canvas/setting_panel/vibrate/switch");
+  EXPECT_EQ(Prefs::getInt("VibrateState", -1), 1);
   device::setVibrator([](int) { return true; }, [] { return true; });
   click("Canvas/setting_panel/close");
   click("Canvas/menu_panel/settings");
   step(0.1);
   EXPECT_EQ(note->text, "Buzzes at every turn");
+  EXPECT_TRUE(vibrate->interactable);
+  EXPECT_TRUE(find("Canvas/setting_panel/vibrate/switch/on")->activeSelf());
+  EXPECT_EQ(component<Image>("Canvas/setting_panel/vibrate/switch/on")->color.a, 1);
   device::setVibrator({}, {});
 }
 
@@ -88,6 +99,7 @@ TEST_F(SettingsAudio, EachSwitchStoresOnlyItsKey) {
     const char* row;
     const char* key;
   } rows[] = {{"sound", "SoundState"}, {"music", "MusicState"}, {"vibrate", "VibrateState"}};
+  device::setVibrator([](int) { return true; }, [] { return true; });
   for (const auto& r : rows) {
     Prefs::deleteAll();
     open("MenuScene");
@@ -101,6 +113,7 @@ TEST_F(SettingsAudio, EachSwitchStoresOnlyItsKey) {
       EXPECT_EQ(find(std::string("Canvas/setting_panel/") + other.row + "/switch/on")->activeSelf(), !toggled);
     }
   }
+  device::setVibrator({}, {});
 }
 
 TEST_F(SettingsAudio, MusicSwitchSilencesOnlyTheGatedClick) {
@@ -113,6 +126,43 @@ TEST_F(SettingsAudio, MusicSwitchSilencesOnlyTheGatedClick) {
   EXPECT_EQ(plays("click"), clicks);
   EXPECT_TRUE(MusicPlayer::Instance->bg_music->isPlaying());
   EXPECT_TRUE(find("Canvas/menu_panel")->activeSelf());
+}
+
+// The music's own switch stops and restarts only the music, under the master
+// switch, and holds from the next start.
+TEST_F(SettingsAudio, MusicSwitchStopsOnlyTheMusic) {
+  open("MenuScene");
+  click("Canvas/menu_panel/settings");
+  step(0.1);
+  AudioSource* music = MusicPlayer::Instance->bg_music;
+  click("Canvas/setting_panel/backgroundMusic/switch");
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(Prefs::getInt("BackgroundMusic", -1), 0);
+  EXPECT_FALSE(Prefs::hasUnsavedChanges());
+  EXPECT_EQ(engine.audio().listenerVolume(), 1);
+  for (const char* key : {"SoundState", "MusicState", "VibrateState"}) EXPECT_EQ(Prefs::getInt(key, -1), 1) << key;
+  EXPECT_TRUE(find("Canvas/setting_panel/backgroundMusic/switch/off")->activeSelf());
+  // The master switch turned off and on again leaves it silent.
+  click("Canvas/setting_panel/sound/switch");
+  click("Canvas/setting_panel/sound/switch");
+  EXPECT_FALSE(music->isPlaying());
+  click("Canvas/setting_panel/close");
+  const int clicks = plays("click");
+  click("Canvas/menu_panel/sections");
+  EXPECT_EQ(plays("click"), clicks + 1);  // effect sounds go on
+
+  // A later start keeps it off; switched on, the music plays again.
+  engine.destroy(MusicPlayer::Instance->gameObject());
+  engine.runFrames(1);
+  const int songs = plays("music");
+  open("MenuScene");
+  EXPECT_EQ(plays("music"), songs);
+  EXPECT_FALSE(find("Canvas/setting_panel/backgroundMusic/switch/on")->activeSelf());
+  click("Canvas/menu_panel/settings");
+  step(0.1);
+  click("Canvas/setting_panel/backgroundMusic/switch");
+  EXPECT_EQ(plays("music"), songs + 1);
+  EXPECT_TRUE(MusicPlayer::Instance->bg_music->isPlaying());
 }
 
 TEST_F(SettingsAudio, StoredSwitchesAreAppliedWhenTheMenuOpens) {

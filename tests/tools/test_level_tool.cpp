@@ -161,6 +161,10 @@ TEST(LevelTool, BadInputGetsAMessageAndANonZeroExit) {
       {{"render", good}, kExitUsage, "usage"},
       {{"render", good, "out.png", "--shiny"}, kExitUsage, "unknown option"},
       {{"report", "a.png", "b.png"}, kExitUsage, "usage"},
+      {{"generate", "--daily", "2027-02-29"}, kExitUsage, "no such date: 2027-02-29"},
+      {{"generate", "--daily", "0000-12-31"}, kExitUsage, "no such date: 0000-12-31"},
+      {{"generate", "--daily", "-999-01-01"}, kExitUsage, "no such date: -999-01-01"},
+      {{"generate", "--endless", "3", "--run", "4294967296"}, kExitUsage, "'--run'"},  // runs are 32-bit
   };
   for (const auto& c : cases) {
     Outcome r = tool(c.args);

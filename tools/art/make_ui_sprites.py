@@ -315,6 +315,8 @@ ICONS = {
              ("f", rr(12, 27, 40, 29, 7)),
              ("d", cd(32, 38.5, 4.6) + "M29.5 40L34.5 40L35.5 49H28.5Z")],
     "sound": speaker_parts(),
+    # the short sounds of play: a burst of sparkles
+    "effects": [("f", star4(27, 35, 21, 0.3) + star4(48, 16, 11, 0.3) + star4(50, 49, 8, 0.3))],
     # a hook arrow bending back to the left
     "undo": [("s", "M22 22H38A14 14 0 0 1 38 50H20", 7.5),
              ("f", rounded([(6, 22), (24, 8), (24, 36)], 2.5))],
@@ -2115,7 +2117,7 @@ def build():
     for c in ("green", "orange", "grey"):
         put(f"btn-wide-{c}", btn_wide(c))
     for name in ("pause", "replay", "skip", "share", "home", "levels", "next", "close", "play", "settings", "back",
-                 "music", "vibrate", "lock", "sound", "undo", "hint", "daily", "endless"):
+                 "music", "vibrate", "lock", "sound", "undo", "hint", "daily", "endless", "effects"):
         put(f"icon-{name}", icon(name))
     put("buuton-sound-1", sound_button(True))
     put("button-sound-2", sound_button(False))

@@ -1,5 +1,8 @@
 // validate, solve and eval, and the command line around them.
+#include <stdlib.h>
+
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 #include "core/board_state.h"
@@ -8,6 +11,7 @@
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "core/tile_templates.h"
+#include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -62,7 +66,42 @@ std::string usage() {
          "Exit: 0 good, 1 a level fails its checks, 2 bad input, 3 the tool could not do its job.\n";
 }
 
+namespace {
+
+// The game's code that the commands run (the play screen, its analytics) keeps
+// its files in a folder of this run's own: the tool never writes the player's
+// data folder.
+class ScratchDataFolder {
+ public:
+  ScratchDataFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    std::string name = (base.empty() ? std::string("/tmp") : base) + "/rillmark-levels-XXXXXX";
+    if (::mkdtemp(name.data())) {
+      dir_ = name;
+      previous_ = files::setPersistentDataPath(dir_);
+    }
+  }
+  ~ScratchDataFolder() {
+    if (dir_.empty()) return;
+    files::setPersistentDataPath(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool ok() const { return !dir_.empty(); }
+
+ private:
+  std::string dir_, previous_;
+};
+
+}  // namespace
+
 int run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+  ScratchDataFolder scratch;
+  if (!scratch.ok()) {
+    err << "rillmark-levels: cannot make a temporary folder\n";
+    return kExitTool;
+  }
   std::vector<std::string> args = argsIn;
   const bool showLog = !args.empty() && args.front() == "--log";
   if (showLog) args.erase(args.begin());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/map_handler.h"
+#include "platform/files.h"
 #include "tools/levels/analysis.h"
 #include "tools/levels/render.h"
 #include "tools/levels/tool.h"
@@ -102,7 +103,9 @@ int reportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   int code = kExitOk;
   std::vector<SheetEntry> shots;
   Drawer drawer;
-  const auto dir = std::filesystem::temp_directory_path() / ("rillmark-levels-" + std::to_string(::getpid()));
+  // The run's own folder (made private by the tool), not a guessable name in
+  // the shared temporary folder where another user could have put links.
+  const auto dir = std::filesystem::path(files::persistentDataPath()) / "sheet";
   std::filesystem::create_directories(dir);
   for (int n = 1; n <= kLevelCount; ++n) {
     std::string error;

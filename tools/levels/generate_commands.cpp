@@ -30,7 +30,7 @@ struct Options {
   std::string out;
   std::string daily;          // the daily level of this date
   int endless = -1;           // the endless level at this depth of run `run`
-  uint64_t run = 1;
+  uint32_t run = 1;
 };
 
 bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, std::ostream& err) {
@@ -43,7 +43,12 @@ bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, st
     else if (a == "--count" && value) ok = number(args[++k], o.count) && o.count >= 1 && o.count <= 100000;
     else if (a == "--difficulty" && value) ok = number(args[++k], o.difficulty);
     else if (a == "--out" && value) o.out = args[++k];
-    else if (a == "--daily" && value) ok = generated::dayNumber(o.daily = args[++k]).has_value();
+    else if (a == "--daily" && value) {
+      if (!generated::dayNumber(o.daily = args[++k])) {
+        err << "rillmark-levels " << cmd << ": " << generated::noSuchDate(o.daily) << "\n";
+        return false;
+      }
+    }
     else if (a == "--endless" && value) ok = number(args[++k], o.endless) && o.endless >= 0;
     else if (a == "--run" && value) ok = number(args[++k], o.run);
     else ok = false;

@@ -19,6 +19,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_png.h"
 #include "tools/levels/game_board.h"
 
 namespace rillmark::levels {
@@ -148,8 +149,9 @@ bool writeContactSheet(const std::vector<SheetEntry>& entries, const std::string
   }
   if (font) TTF_CloseFont(font);
   for (auto* s : shots) SDL_FreeSurface(s);
-  const bool saved = IMG_SavePNG(sheet, png.c_str()) == 0;
-  if (!saved) error = "cannot write " + png + ": " + IMG_GetError();
+  std::string why;
+  const bool saved = sdl::savePng(sheet, png, why);
+  if (!saved) error = "cannot write " + png + (why.empty() ? "" : ": " + why);
   SDL_FreeSurface(sheet);
   return saved;
 }

@@ -42,7 +42,7 @@ include(cmake/embed.cmake)
 rillmark_embed(rillmark_content ${CMAKE_CURRENT_SOURCE_DIR}/content levels/* templates/*)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  widgets/*.cpp online/*.cpp sync/*.cpp core/*.cpp presentation/*.cpp screens/*.cpp)
+  rules/*.cpp widgets/*.cpp online/*.cpp sync/*.cpp core/*.cpp presentation/*.cpp screens/*.cpp)
 add_library(rillmark_game STATIC ${GAME_SOURCES})
 target_link_libraries(rillmark_game PUBLIC rillmark_platform)
 

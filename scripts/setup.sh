@@ -2,7 +2,8 @@
 # Installs what a fresh Debian 12 machine lacks to build and test the game;
 # `scripts/setup.sh package` also what checking the Debian package needs,
 # `scripts/setup.sh web` also what the browser build and its tests need,
-# `scripts/setup.sh benchmarks` also what the scripts in benchmarks/ need.
+# `scripts/setup.sh benchmarks` also what the scripts in benchmarks/ need
+# (wrk for the web service's).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   libglm-dev libsimdjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
+  # the web service: its two databases (the tests run a PostgreSQL 15 cluster
+  # of their own), hashing and names
+  libsqlite3-dev libpq-dev postgresql-15 libssl-dev libicu-dev
   # installing and packaging, and their tests
   dpkg-dev file desktop-file-utils appstream xvfb xauth x11-utils libx11-dev
 )
@@ -22,7 +26,7 @@ if [[ "${1:-}" == web ]]; then
 fi
 # The peer games, the first-paint probe's X libraries, screenshot comparison.
 if [[ "${1:-}" == benchmarks ]]; then
-  packages+=(dbus-daemon bc imagemagick libx11-dev libxdamage-dev sgt-puzzles knetwalk)
+  packages+=(dbus-daemon bc imagemagick libx11-dev libxdamage-dev sgt-puzzles knetwalk wrk)
 fi
 
 missing=()

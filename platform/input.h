@@ -61,20 +61,33 @@ class Input {
   // The device last used: a finger once one touches, the mouse once the
   // backend reports a real one (not the mouse a touch screen imitates).
   PointerDevice pointerDevice() const { return device_; }
+  // Counts every change written in, so a reader can tell when the player last did something.
+  unsigned long long changes() const { return changes_; }
+  // A key, button or finger is down.
+  bool anyHeld() const;
 
   // Writing (backend, scripts, tests).
   void setScreenSize(vec2 s) { screen_ = s; }
   void setScreenFit(const ScreenFit& f) { fit_ = f; }
-  void setPointerDevice(PointerDevice d) { device_ = d; }
+  void setPointerDevice(PointerDevice d) {
+    if (device_ != d) ++changes_;  // hints are worded anew
+    device_ = d;
+  }
   void setKey(KeyCode k, bool down);
   void moveMouse(vec2 pos);
   void setMouseButton(int b, bool down);
-  void addScroll(float amount) { scroll_ += amount; }
+  void addScroll(float amount) {
+    scroll_ += amount;
+    ++changes_;
+  }
   void touchDown(int id, vec2 pos, double time);
   void touchMove(int id, vec2 pos, double time);
   void touchUp(int id, vec2 pos, double time);
 
-  void typeText(const std::string& utf8) { typed_ += utf8; }
+  void typeText(const std::string& utf8) {
+    typed_ += utf8;
+    ++changes_;
+  }
   // Text typed this frame (UTF-8), for the focused text field.
   const std::string& typedText() const { return typed_; }
 
@@ -100,6 +113,7 @@ class Input {
   std::vector<double> touchTimes_;
   std::vector<PointerAction> actions_;
   std::string typed_;
+  unsigned long long changes_ = 0;
 };
 
 }  // namespace rillmark

@@ -166,6 +166,13 @@ bool WebBackend::pumpEvents(Input& in) {
   return true;
 }
 
+bool WebBackend::atRest() const {
+  if (!ok_ || !rendered_ || lastDrawn_ || Prefs::hasUnsavedChanges()) return false;
+  int w = 0, h = 0;
+  rm_frame_size(&w, &h);
+  return w == width_ && h == height_;
+}
+
 void WebBackend::render(Engine& engine) {
   if (!ok_) return;
   engine_ = &engine;
@@ -181,6 +188,7 @@ void WebBackend::render(Engine& engine) {
   fit_ = fit;
   const bool drawn = scene_->draw(engine, fit_, resized || !rendered_);
   rendered_ = true;
+  lastDrawn_ = drawn;
   // A page is often closed without warning, and the store is otherwise saved
   // only where the game asks (and at exit, which a page does not have): what is
   // left unsaved goes to the store within a second.

@@ -9,8 +9,24 @@ mergeInto(LibraryManager.library, {
     textures: [null],
     freeIds: [],
     events: [],
+    // A screen at rest takes no animation frames: the loop is paused until an
+    // input, a resize, another tab's store or the game's next timed call.
+    sleeping: false,
+    wakeTimer: 0,
+    sleep: function (ms) {
+      RM.sleeping = true;
+      clearTimeout(RM.wakeTimer);
+      RM.wakeTimer = setTimeout(RM.wake, Math.max(0, ms));
+    },
+    wake: function () {
+      if (!RM.sleeping) return;
+      RM.sleeping = false;
+      clearTimeout(RM.wakeTimer);
+      Module._rm_wake();
+    },
     init: function () {
       Module.rm = Module.rm || {};
+      Module.rm.sleep = RM.sleep;
       Module.rmStore = { load: RM.storeLoad };
     },
     // The data folder's copy in IndexedDB, shared by every tab of the game.
@@ -34,7 +50,7 @@ mergeInto(LibraryManager.library, {
             if (typeof BroadcastChannel === 'function') {
               RM.channel = new BroadcastChannel('rillmark-store');
               // Another tab saved: take it in now rather than at our next save.
-              RM.channel.onmessage = function () { RM.storeChanged(); };
+              RM.channel.onmessage = function () { RM.storeChanged(); RM.wake(); };
             }
             done(err);
           });
@@ -315,7 +331,7 @@ mergeInto(LibraryManager.library, {
     }
     if (!RM.watchingSize) {
       RM.watchingSize = true;
-      var stale = function () { RM.frameSize = null; RM.safeArea = null; };
+      var stale = function () { RM.frameSize = null; RM.safeArea = null; RM.wake(); };
       window.addEventListener('resize', stale);
       if (window.visualViewport) window.visualViewport.addEventListener('resize', stale);
       (function watchRatio() {
@@ -649,6 +665,7 @@ mergeInto(LibraryManager.library, {
     var canvas = Module.canvas;
     function push(kind, id, x, y, value, text) {
       RM.events.push([kind, id, x, y, value, text || '']);
+      RM.wake();
       if (Module.rmGesture) Module.rmGesture();
     }
     // Canvas pixels: the game maps them onto its screen as it drew it.
@@ -663,6 +680,7 @@ mergeInto(LibraryManager.library, {
       if (device === touch) return;
       device = touch;
       RM.events.push([10, touch, 0, 0, 0, '']);
+      RM.wake();
     }
     if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) uses(1);
     var touches = 0, primary = -1;

@@ -186,10 +186,12 @@ void PlayControls::pointers() {
 }
 
 void PlayControls::twoFingerTap(const Input& in) {
-  if (in.touchCount() == 0) {
-    pairSeen_ = pairTaps_ = false;
-    return;
-  }
+  // A new gesture once no finger is left from the last: the frame between may
+  // never come (an idle game waits for the next touch).
+  bool fresh = true;
+  for (int i = 0; i < in.touchCount(); ++i) fresh = fresh && in.touch(i).phase == TouchPhase::Began;
+  if (fresh) pairSeen_ = pairTaps_ = false;
+  if (in.touchCount() == 0) return;
   if (in.touchCount() >= 2 && !pairSeen_) {
     pairSeen_ = true;
     // Only while the first finger is still a tap: not after its long press, nor once it has moved.

@@ -172,6 +172,7 @@ struct TwoFingers {
   double hold;   // seconds both rest
   float spread;  // logical pixels each moves apart meanwhile
   bool pins;
+  bool rest = true;  // frames without a finger follow (an idle game may have none)
 };
 
 TEST_F(PlayControlsTest, ATwoFingerTapPinsWithoutTurningAndAPinchOrAHoldDoesNot) {
@@ -197,9 +198,10 @@ TEST_F(PlayControlsTest, ATwoFingerTapPinsWithoutTurningAndAPinchOrAHoldDoesNot)
     in().touchUp(0, a - d, engine.time());
     in().setMouseButton(0, false);
     engine.runFrames(1);
-    step(1.1);
+    if (g.rest) step(1.1);
   };
-  const TwoFingers cases[] = {{0.1, 0, true}, {0.1, 0, true}, {0.1, 40, false}, {0.8, 0, false}};
+  const TwoFingers cases[] = {{0.1, 0, true},         {0.1, 0, true}, {0.1, 40, false, false},
+                              {0.1, 0, true, false}, {0.1, 0, true}, {0.8, 0, false}};
   bool pinned = false;
   for (const TwoFingers& g : cases) {
     twoFingers(17, g);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scene_state.h"
+#include "online/score_queue.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -89,6 +90,7 @@ struct Loop {
     engine.frame(float(dt));
     // A save that failed (a full disk) is tried again; the values wait in memory.
     Prefs::retryFailedSave();
+    scores::queue().tick(now);
     if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
     if (!config.frameTimes.empty())

@@ -1,0 +1,78 @@
+// The built game sends a finished daily to a running rillmark-server: kept in
+// its data folder while the service is down, on the board once it is up.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/json.h"
+#include "tests/app/game_run.h"
+#include "tests/server_process.h"
+
+namespace fs = std::filesystem;
+using namespace rillmark;
+using namespace rillmark::testing;
+
+namespace {
+
+struct Folder {
+  fs::path root = fs::temp_directory_path() / ("rillmark-scores-e2e-" + std::to_string(::getpid()));
+  Folder() {
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "server");
+  }
+  ~Folder() { fs::remove_all(root); }
+};
+
+size_t queued(const fs::path& data) {
+  std::error_code ec;
+  if (!fs::is_directory(data / "scores", ec)) return 0;
+  return size_t(std::distance(fs::directory_iterator(data / "scores"), fs::directory_iterator()));
+}
+
+TEST(ScoreService, ADailyPlayedOfflineReachesTheBoardAtTheNextStart) {
+  Folder f;
+  const std::string day = recentMonday();
+  const int port = freePort();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+  const fs::path level = f.root / "level.json", solve = f.root / "solve.json";
+  ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " generate --daily " + day + " --out " + level.string()).c_str()), 0);
+  ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " solve " + level.string() + " > " + solve.string()).c_str()), 0);
+  const std::string taps = solutionClicks(slurp(solve));
+  ASSERT_FALSE(taps.empty());
+  auto run = [&](const std::string& script) {
+    std::ofstream(f.root / "run.txt") << script;
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RILLMARK_TODAY=" + day + " " + RILLMARK_BINARY +
+                            " --data-dir " + (f.root / "data").string() + " --scene MenuScene --set service_base=" +
+                            base + " --script " + (f.root / "run.txt").string() + " > " +
+                            (f.root / "game.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(f.root / "game.txt");
+  };
+
+  // No service yet: the play waits in the data folder.
+  std::ofstream(f.root / "data" / "player.json") << "{\"name\":\"Offline Di\",\"token\":\"" << std::string(64, '0')
+                                                  << "\"}";
+  run("wait 1\nclick 58 130\nwait 4\n" + taps + "wait 3\n");
+  ASSERT_EQ(queued(f.root / "data"), 1u) << slurp(f.root / "game.txt");
+
+  ServerProcess server(f.root / "server", port);
+  httplib::Client c("127.0.0.1", port);
+  auto reg = c.Post("/v1/players", "{\"name\":\"Offline Di\"}", "application/json");
+  ASSERT_TRUE(reg);
+  ASSERT_EQ(reg->status, 201);
+  const auto answer = json::parse(reg->body);
+  std::ofstream(f.root / "data" / "player.json")
+      << "{\"name\":\"Offline Di\",\"token\":" << answer->member("token")->raw() << "}";
+
+  run("wait 3\n");
+  EXPECT_EQ(queued(f.root / "data"), 0u) << slurp(f.root / "game.txt");
+  auto board = c.Get(("/v1/daily/board?date=" + day).c_str());
+  ASSERT_TRUE(board);
+  EXPECT_NE(board->body.find("\"name\":\"Offline Di\""), std::string::npos) << board->body;
+  EXPECT_EQ(slurp(f.root / "game.txt").find(answer->member("token")->text()), std::string::npos);
+}
+
+}  // namespace

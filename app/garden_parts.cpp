@@ -121,6 +121,9 @@ void TileFocus::update() {
   }
   GameObject* self = gameObject();
   const vec3 at = self->position();
+  // At the goal it is left alone: writing the world position back through the
+  // parent's transform would move it by a rounding error every frame.
+  if (glm::distance(at, goal_) < 1e-4f) return;
   self->setPosition(at + (goal_ - at) * clamp01(rate * e.deltaTime()));
 }
 

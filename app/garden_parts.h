@@ -63,6 +63,7 @@ class CoinFlight : public Behaviour<CoinFlight> {
 
   void start() override;
   void update() override;
+  bool busy() const override { return true; }
   void remap(const RefMap& m) override { m(target); }
 
  private:
@@ -75,6 +76,7 @@ class Spinner : public Behaviour<Spinner> {
   vec3 axis{0, 1, 0};
   float degreesPerSecond = 90;
   void update() override;
+  bool ambient() const override { return true; }
 };
 
 // Gentle up-and-down and rocking of a floating or hovering model.
@@ -85,6 +87,7 @@ class Bobbing : public Behaviour<Bobbing> {
   float rollDegrees = 3;
   void start() override { base_ = gameObject()->localPosition(); }
   void update() override;
+  bool ambient() const override { return true; }
 
  private:
   vec3 base_{0, 0, 0};

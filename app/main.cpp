@@ -1,4 +1,6 @@
 // The game binary: command line, backend, scenes, frame loop.
+#include <sched.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -57,6 +59,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rm_camera_state() {
   return json.c_str();
 }
 #endif
+
+namespace {
+// The processors this process may run on (taskset, a container's share), not the machine's.
+int usableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -118,8 +131,10 @@ int main(int argc, char** argv) {
       so.hidden = opts->hidden;
       // The cache folder, not the data folder: backups of progress need not carry pictures.
       so.rasterDir = files::cachePath() + "/raster-cache";
-      // A first start rasterises every screen's pictures: beside the frames, not in them.
-      so.rasterThreads = int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+      // A start rasterises what neither the shipped rasters nor the cache have:
+      // beside the frames, not in them, on two threads at least (one picture
+      // large enough would keep a lone helper from the rest).
+      so.rasterThreads = std::clamp(usableCores() - 1, 2, 4);
       // A display that goes away takes the window with it: the store is saved first.
       sdl::setDisplayLostHandler([] { Prefs::close(); });
       auto sdl = std::make_unique<SdlBackend>(so);

@@ -1,10 +1,10 @@
 #include "app/play_controls.h"
 
 #include "core/game_script.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/play_aids.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "widgets/ui_scale_animation.h"

@@ -58,12 +58,20 @@ struct Loop {
   // for the display; a frame with nothing new is not drawn at all.
   static constexpr double kPeriod = 1.0 / 60.0;
   double due;
+  // A still screen waits for events or its next timed call, at most this long
+  // (a change made with time alone that no component owns up to is that late).
+  static constexpr double kLongestStill = 1.0;
+  // Scenery that moves for ever pauses once the player has left the screen alone this long.
+  static constexpr double kPauseSceneryAfter = 3.0;
+  bool waited = false;
+  double lastInput;
+  unsigned long long inputChanges = 0;
   std::vector<double> workMs;
   std::function<void()> onceShowing;
 
   Loop(Engine& e, Backend& b, const RunConfig& c)
       : engine(e), backend(b), config(c), fixedStep(c.script || c.frames >= 0), limit(c.frames),
-        last(b.now()), screenOn(device::keepScreenOn()), due(last), onceShowing(c.onceShowing) {
+        last(b.now()), screenOn(device::keepScreenOn()), due(last), lastInput(last), onceShowing(c.onceShowing) {
     if (limit < 0 && c.script) limit = c.script->length + 1;
     backend.setKeepScreenOn(screenOn);
     device::setVibrator([&b](int ms) { return b.vibrate(ms); }, [&b] { return b.canVibrate(); });
@@ -85,8 +93,17 @@ struct Loop {
     }
     double dt = 1.0 / 60.0;
     const double now = backend.now();
-    if (!fixedStep) dt = std::clamp(now - last, 0.0, 0.1);  // a stall is not replayed
+    // A stall is not replayed; a wait for events is: nothing moved meanwhile,
+    // and timed calls come due on time.
+    if (!fixedStep) dt = std::exchange(waited, false) ? std::max(0.0, now - last) : std::clamp(now - last, 0.0, 0.1);
     last = now;
+    if (!fixedStep) {
+      if (engine.input().changes() != inputChanges) {
+        inputChanges = engine.input().changes();
+        lastInput = now;
+      }
+      engine.pauseScenery(now - lastInput >= kPauseSceneryAfter);
+    }
     engine.frame(float(dt));
     // A save that failed (a full disk) is tried again; the values wait in memory.
     Prefs::retryFailedSave();
@@ -101,12 +118,7 @@ struct Loop {
     }
 #ifndef __EMSCRIPTEN__
     // The browser paces its own animation frames.
-    if (!fixedStep) {
-      due += kPeriod;
-      const double t = backend.now();
-      if (t < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - t));
-      else if (t - due > kPeriod) due = t;  // behind: start again from now rather than rush
-    }
+    if (!fixedStep) pace();
 #endif
     if (config.script) {
       const auto& ev = config.script->events;
@@ -120,6 +132,25 @@ struct Loop {
     }
     ++f;
     return true;
+  }
+
+  // Live frames come at most 60 a second. A screen at rest waits for input
+  // (or its next timed call) in the backend instead; scenery that only moves
+  // for its own sake is paused once the player has left it alone a while.
+  void pace() {
+    const double t = backend.now();
+    if (!engine.input().anyHeld() && engine.motion() == Engine::Motion::Still && backend.atRest()) {
+      const double wait = std::min(engine.nextCallIn(), kLongestStill);
+      if (wait > 0) {
+        backend.waitForEvents(wait);
+        waited = true;
+        due = backend.now();
+        return;
+      }
+    }
+    due += kPeriod;
+    if (t < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - t));
+    else if (t - due > kPeriod) due = t;  // behind: start again from now rather than rush
   }
 
   void finish() {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/tile_templates.h"
+#include "core/tile_objects.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/map_handler.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "online/deployment.h"
 #include "platform/engine.h"
 #include "platform/files.h"

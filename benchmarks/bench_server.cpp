@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/generated_play.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "server/levels.h"
 #include "server/replay.h"
 

@@ -3,6 +3,10 @@
 //   paint_ms    exec to the first time a mapped window shows a picture (more
 //               than a few colours), checked at every X damage report
 //   blank_ms    how long the window was on screen before that picture
+//   complete_ms exec to the first frame showing everything the window shows at
+//               rest: it differs from the settled picture (taken --settle
+//               seconds after the first paint) in at most 0.2 % of the pixels,
+//               leaving out those that still change at rest (animations)
 //   idle_cpu    CPU of the program over the idle period, % of one core
 //   idle_damage damage reports during the idle period (frames it drew)
 //   peak_kib    peak resident memory (VmHWM) at the end of the idle period
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -69,18 +74,31 @@ bool mapsSoftwareGl(pid_t pid) {
   return false;
 }
 
-// A picture, not a cleared or unpainted window: more than a few distinct colours.
-bool painted(Display* dpy, Window w) {
+// Every second pixel of every second row of a mapped window; empty when it cannot be read.
+std::vector<unsigned> grab(Display* dpy, Window w) {
   XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable || a.width < 32 || a.height < 32)
-    return false;
+  if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable || a.width < 32 || a.height < 32) return {};
   XImage* img = XGetImage(dpy, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-  if (!img) return false;
-  std::set<unsigned long> colours;
-  for (int y = 0; y < a.height && colours.size() <= 8; y += 3)
-    for (int x = 0; x < a.width && colours.size() <= 8; x += 3) colours.insert(XGetPixel(img, x, y) & 0xffffff);
+  if (!img) return {};
+  std::vector<unsigned> px;
+  px.reserve(size_t(a.width / 2 + 1) * size_t(a.height / 2 + 1));
+  for (int y = 0; y < a.height; y += 2)
+    for (int x = 0; x < a.width; x += 2) px.push_back(unsigned(XGetPixel(img, x, y) & 0xffffff));
   XDestroyImage(img);
+  return px;
+}
+
+// A picture, not a cleared or unpainted window: more than a few distinct colours.
+bool painted(const std::vector<unsigned>& px) {
+  std::set<unsigned> colours;
+  for (size_t i = 0; i < px.size() && colours.size() <= 8; i += 3) colours.insert(px[i]);
   return colours.size() > 8;
+}
+
+bool near(unsigned a, unsigned b) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 8) return false;
+  return true;
 }
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go while we look
@@ -130,6 +148,11 @@ int main(int argc, char** argv) {
 
   std::map<Window, Damage> damages;
   double mapMs = -1, paintMs = -1, idleFrom = -1, idleTo = -1;
+  // The painted window's frames until it settles, to find the first complete one.
+  Window shown = None;
+  std::vector<std::pair<double, std::vector<unsigned>>> frames;
+  std::vector<unsigned> rest;
+  std::vector<bool> moving;
   long ticksFrom = 0, idleDamage = 0;
   bool exited = false;
   const int fd = ConnectionNumber(dpy);
@@ -137,7 +160,18 @@ int main(int argc, char** argv) {
     const double t = nowMs();
     if (paintMs < 0 && t - start > timeout * 1e3) break;
     if (paintMs >= 0 && idleFrom < 0 && t >= start + paintMs + settle * 1e3) {
-      idleFrom = t;
+      // The picture at rest, and which of its pixels still change (animations).
+      for (int k = 0; k < 5; ++k) {
+        if (k) usleep(100000);
+        auto px = grab(dpy, shown);
+        if (px.size() != frames.front().second.size()) continue;
+        if (rest.empty()) moving.assign(px.size(), false);
+        else
+          for (size_t j = 0; j < px.size(); ++j)
+            if (!near(px[j], rest[j])) moving[j] = true;
+        rest = std::move(px);
+      }
+      idleFrom = nowMs();
       ticksFrom = cpuTicks(pid);
       idleDamage = 0;
     }
@@ -166,7 +200,15 @@ int main(int argc, char** argv) {
       auto* d = reinterpret_cast<XDamageNotifyEvent*>(&e);
       XDamageSubtract(dpy, d->damage, None, None);
       if (idleFrom >= 0) ++idleDamage;
-      if (paintMs < 0 && painted(dpy, d->drawable)) paintMs = nowMs() - start;
+      const double at = nowMs() - start;
+      if (idleFrom < 0 && (shown == None || d->drawable == shown)) {
+        auto px = grab(dpy, d->drawable);
+        if (paintMs < 0 && !px.empty() && painted(px)) {
+          paintMs = at;
+          shown = d->drawable;
+        }
+        if (shown != None && !px.empty()) frames.emplace_back(at, std::move(px));
+      }
     }
   }
 
@@ -179,12 +221,24 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  double completeMs = -1;
+  for (const auto& [at, px] : frames) {
+    if (rest.empty() || px.size() != rest.size()) continue;
+    size_t off = 0;
+    for (size_t j = 0; j < px.size(); ++j)
+      if (!moving[j] && !near(px[j], rest[j])) ++off;
+    if (double(off) <= 0.002 * double(px.size())) {
+      completeMs = at;
+      break;
+    }
+  }
   const double idleCpu =
       idleTo > idleFrom && idleFrom >= 0
           ? 100.0 * double(ticksTo - ticksFrom) / double(sysconf(_SC_CLK_TCK)) / ((idleTo - idleFrom) / 1e3)
           : -1;
-  std::printf("map_ms=%.1f paint_ms=%.1f blank_ms=%.1f idle_cpu=%.2f idle_damage=%ld peak_kib=%ld gl=%d\n", mapMs,
-              paintMs, paintMs >= 0 && mapMs >= 0 ? paintMs - mapMs : -1, idleCpu, idleDamage, peak, gl ? 1 : 0);
+  std::printf("map_ms=%.1f paint_ms=%.1f complete_ms=%.1f blank_ms=%.1f idle_cpu=%.2f idle_damage=%ld peak_kib=%ld gl=%d\n",
+              mapMs, paintMs, completeMs, paintMs >= 0 && mapMs >= 0 ? paintMs - mapMs : -1, idleCpu, idleDamage, peak,
+              gl ? 1 : 0);
   XCloseDisplay(dpy);
   return paintMs >= 0 ? 0 : 1;
 }

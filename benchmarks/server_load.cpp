@@ -27,8 +27,8 @@
 #include <set>
 #include <thread>
 
-#include "core/generated_play.h"
-#include "core/solver.h"
+#include "rules/generated_levels.h"
+#include "rules/solver.h"
 #include "platform/json.h"
 #include "server/levels.h"
 #include "server/names.h"

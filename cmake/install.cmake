@@ -14,9 +14,17 @@ file(MAKE_DIRECTORY ${gen}/gz)
 include(cmake/version.cmake)
 
 # Where the programs look for content. The build tree mirrors the installed
-# layout with a link, so no source path is compiled in.
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share)
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/content ${PROJECT_BINARY_DIR}/share/rillmark SYMBOLIC)
+# layout with links to the content's folders, so no source path is compiled in;
+# beside them, the rasters the build makes.
+set(build_content ${PROJECT_BINARY_DIR}/share/rillmark)
+if(IS_SYMLINK ${build_content})
+  file(REMOVE ${build_content})  # a whole-folder link from an older build tree
+endif()
+file(MAKE_DIRECTORY ${build_content})
+file(GLOB content_entries RELATIVE ${PROJECT_SOURCE_DIR}/content ${PROJECT_SOURCE_DIR}/content/*)
+foreach(entry IN LISTS content_entries)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/content/${entry} ${build_content}/${entry} SYMBOLIC)
+endforeach()
 target_compile_definitions(rillmark_app PRIVATE
   RILLMARK_INSTALL_CONTENT_DIR="${RILLMARK_FULL_CONTENT_DIR}"
   RILLMARK_BUILD_DIR="${PROJECT_BINARY_DIR}")
@@ -27,6 +35,21 @@ set(RILLMARK_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Folder under 
 install(TARGETS rillmark RUNTIME DESTINATION ${RILLMARK_INSTALL_GAMEDIR})
 install(TARGETS rillmark-levels rillmark-level-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${RILLMARK_CONTENT_SUBDIR})
+
+# The first screens' pictures at the default window size, rasterised by the
+# game itself once it is built, and shipped read-only beside the content.
+file(GLOB_RECURSE raster_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/sprites/*
+  ${PROJECT_SOURCE_DIR}/content/fonts/*)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/rasters.stamp
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:rillmark> -DCONTENT=${PROJECT_SOURCE_DIR}/content
+    -DOUT=${build_content}/rasters -DWORK=${PROJECT_BINARY_DIR}/rasters-work
+    -P ${PROJECT_SOURCE_DIR}/cmake/ship_rasters.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/rasters.stamp
+  DEPENDS rillmark ${raster_inputs} ${PROJECT_SOURCE_DIR}/cmake/ship_rasters.cmake
+  COMMENT "Rasterising the first screens' pictures to ship with the game"
+  VERBATIM)
+add_custom_target(rillmark_rasters ALL DEPENDS ${PROJECT_BINARY_DIR}/rasters.stamp)
+install(DIRECTORY ${build_content}/rasters DESTINATION ${RILLMARK_CONTENT_SUBDIR})
 
 # The full path: Debian's /usr/games is not on every PATH (root's, for one).
 cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_GAMEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE game_dir)

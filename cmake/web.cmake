@@ -42,7 +42,7 @@ include(cmake/embed.cmake)
 rillmark_embed(rillmark_content ${CMAKE_CURRENT_SOURCE_DIR}/content levels/* templates/*)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  widgets/*.cpp online/*.cpp sync/*.cpp core/*.cpp presentation/*.cpp screens/*.cpp)
+  rules/*.cpp widgets/*.cpp online/*.cpp sync/*.cpp core/*.cpp presentation/*.cpp screens/*.cpp)
 add_library(rillmark_game STATIC ${GAME_SOURCES})
 target_link_libraries(rillmark_game PUBLIC rillmark_platform)
 
@@ -52,7 +52,9 @@ add_library(rillmark_app STATIC ${APP_SOURCES})
 target_link_libraries(rillmark_app PUBLIC rillmark_game)
 target_compile_definitions(rillmark_app PUBLIC RILLMARK_CONTENT_DIR="/content")
 
-set(WEB_OUT ${CMAKE_BINARY_DIR}/site)
+# The linker writes into raw/; stage.mjs makes the served site/ from it.
+set(WEB_OUT ${CMAKE_BINARY_DIR}/raw)
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 add_executable(rillmark app/main.cpp)
 target_link_libraries(rillmark PRIVATE rillmark_app rillmark_content)
 set_target_properties(rillmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT} SUFFIX ".js")
@@ -62,17 +64,29 @@ target_link_options(rillmark PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done,_rm_scene_state,_rm_camera_state,_rm_save_prefs
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done,_rm_scene_state,_rm_camera_state,_rm_save_prefs,_rm_prefs_refresh
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_library.js"
   "SHELL:--preload-file ${content}/sprites@/content/sprites"
-  "SHELL:--preload-file ${content}/fonts@/content/fonts"
-  "SHELL:--preload-file ${content}/sounds@/content/sounds")
-file(GLOB_RECURSE WEB_CONTENT CONFIGURE_DEPENDS ${content}/sprites/* ${content}/fonts/* ${content}/sounds/*)
+  "SHELL:--preload-file ${content}/fonts@/content/fonts")
+# Sounds are not in the package: the first screen does not need them, and the
+# page fetches them after its first frame.
+file(GLOB_RECURSE WEB_CONTENT CONFIGURE_DEPENDS ${content}/sprites/* ${content}/fonts/*)
 file(GLOB WEB_JS CONFIGURE_DEPENDS platform/web/*.js)
 set_property(TARGET rillmark APPEND PROPERTY LINK_DEPENDS "${WEB_CONTENT};${WEB_JS}")
 
-# The page, its worker, manifest and icon sit beside the code.
+# The page, its worker and manifest sit beside the code; the site is staged
+# from them (hashed names, icons, compressed copies). The icons are drawn by
+# the desktop build's SVG reader, and the manifest's screenshots are the
+# desktop build's pictures (scripts/web.sh makes both).
+set(RILLMARK_SVG_TO_PNG "" CACHE FILEPATH "The desktop build's rillmark_svg_to_png")
+set(RILLMARK_WEB_SCREENSHOTS "" CACHE PATH "Folder with screenshot-menu.png and screenshot-play.png")
+find_program(RILLMARK_NODE node REQUIRED)
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS platform/web/page/*)
 add_custom_command(TARGET rillmark POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${WEB_OUT}
+  COMMAND ${RILLMARK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/stage.mjs --raw ${WEB_OUT} --out ${WEB_SITE}
+    --icon ${content}/sprites/app-icon.svg --sounds ${content}/sounds --svg-to-png ${RILLMARK_SVG_TO_PNG}
+    --screenshots ${RILLMARK_WEB_SCREENSHOTS}
   VERBATIM)
+set_property(TARGET rillmark APPEND PROPERTY LINK_DEPENDS
+  "${WEB_PAGE};${CMAKE_CURRENT_SOURCE_DIR}/platform/web/stage.mjs;${content}/sprites/app-icon.svg")

@@ -2,7 +2,7 @@
 
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "core/tile_objects.h"
 #include "platform/engine.h"
 #include "platform/json.h"
 

@@ -1,11 +1,11 @@
 #include "core/board_state.h"
 
 #include "core/game_script.h"
-#include "core/grid.h"
-#include "core/level_check.h"
+#include "rules/grid.h"
+#include "rules/level_check.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 

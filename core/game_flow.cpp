@@ -1,7 +1,7 @@
 // The play controller's start, completion, navigation, dialogs, limits and sounds.
 #include <string>
 
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "core/game_script.h"
 #include "core/sound_switches.h"
 #include "core/generated_play.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "core/board_model.h"
-#include "core/level_check.h"
+#include "rules/board_model.h"
+#include "rules/level_check.h"
 #include "core/map_handler.h"
 #include "core/play_resume.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/generated_play.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/play_aids.h"
 #include "core/reward.h"
 #include "platform/object.h"

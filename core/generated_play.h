@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/generated_levels.h"
 #include "core/map_handler.h"
 #include "platform/json.h"
 
@@ -23,6 +24,7 @@ struct Play {
   int depth = 0;       // endless: levels finished in this run before this one
   uint32_t run = 0;    // endless: the run's own number
   int difficulty = 0;
+  int growth = 0;      // endless past the hardest difficulty: how much fuller its boards are
   uint64_t seed = 0;
   std::string text;
   std::optional<json::Value> document;
@@ -31,22 +33,6 @@ struct Play {
 // Both wait for the level if it is still being made.
 const Play& current();
 bool active();
-
-// Days since 1970-01-01 for "YYYY-MM-DD" from 0001-01-01 to 9999-12-31,
-// nullopt for anything else (2027-02-29 among them).
-std::optional<long> dayNumber(const std::string& isoDate);
-// What the game and the level tool say of a date dayNumber refuses.
-std::string noSuchDate(const std::string& isoDate);
-std::string isoDate(long dayNumber);
-// Monday easy, Sunday hard.
-int dailyDifficulty(long dayNumber);
-uint64_t dailySeed(long dayNumber);
-// Rises by one every three levels of a run, up to the hardest.
-int endlessDifficulty(int depth);
-// Different for every run and depth.
-uint64_t endlessSeed(uint32_t run, int depth);
-// The deepest a run is kept; a stored depth past it reads as none.
-inline constexpr int kMaxEndlessDepth = 1'000'000'000;
 
 // Enters the level and starts making it; false (with one log line) when the
 // date is unreadable. A level that cannot be made (never seen) ends the mode
@@ -69,8 +55,6 @@ bool dailyDone(const std::string& isoDate);
 int endlessDepth();  // levels finished in the current run
 int endlessBest();   // the deepest any run went
 
-// A difficulty said in words, from "very easy" (1) to "very hard" (10).
-const char* difficultyWord(int difficulty);
 // What the play screen's banner says, and the record keys of the level. The
 // daily's takes two lines: "Sunday 3 January" over "Daily · hard".
 std::string banner();

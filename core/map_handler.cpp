@@ -1,8 +1,8 @@
 #include "core/map_handler.h"
 
 #include "core/generated_play.h"
-#include "core/level_check.h"
-#include "core/tile_templates.h"
+#include "rules/level_check.h"
+#include "rules/tile_templates.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -86,28 +86,6 @@ const json::Value* document(int lv) {
   if (lv < 0 || size_t(lv) >= MapHandler::jsonMapList.size()) return nullptr;
   const auto& d = MapHandler::jsonMapList[size_t(lv)];
   return d ? &*d : nullptr;
-}
-
-const json::Value* cell(const json::Value& doc, int i) {
-  const json::Value* list = doc.member("soilList");
-  return list ? list->at(size_t(i)) : nullptr;
-}
-
-std::optional<int> cellInt(const json::Value& doc, int i, const char* member) {
-  const json::Value* c = cell(doc, i);
-  const json::Value* v = c ? c->member(member) : nullptr;
-  return v ? json::parseInt32(v->text()) : std::nullopt;
-}
-
-bool cellBool(const json::Value& doc, int i, const char* member) {
-  const json::Value* c = cell(doc, i);
-  const json::Value* v = c ? c->member(member) : nullptr;
-  return v && v->text() == "true";
-}
-
-int docInt(const json::Value& doc, const char* member) {
-  const json::Value* v = doc.member(member);
-  return v ? json::parseInt32(v->text()).value_or(0) : 0;
 }
 
 const json::Value* cell(int lv, int i) {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/grid.h"
+#include "rules/grid.h"
+#include "rules/level_values.h"
 #include "platform/json.h"
 #include "platform/object.h"
 
@@ -33,19 +34,14 @@ class MapHandler : public Behaviour<MapHandler> {
   static std::string readTextFile(const std::string& filePath);
 };
 
-// Reading members of the table by the value rules of level documents.
+// Reading members of the table by the value rules of level documents (the
+// same reads on one document are in level_values.h).
 namespace level {
-// Scalars as their text; booleans true only for exactly "true".
 std::optional<int> cellInt(int level, int i, const char* member);
 bool cellBool(int level, int i, const char* member);
 int docInt(int level, const char* member);  // absent or unreadable: 0
 const json::Value* document(int level);
 const json::Value* cell(int level, int i);
-// The same reads on a document outside the table.
-const json::Value* cell(const json::Value& doc, int i);
-std::optional<int> cellInt(const json::Value& doc, int i, const char* member);
-bool cellBool(const json::Value& doc, int i, const char* member);
-int docInt(const json::Value& doc, const char* member);
 }  // namespace level
 
 }  // namespace rillmark

@@ -7,14 +7,14 @@
 
 #include "core/play_aids.h"
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/board_state.h"
 #include "core/game_script.h"
 #include "core/generated_play.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/level_selection.h"
 #include "core/map_handler.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "core/soil.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"

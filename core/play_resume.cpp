@@ -6,7 +6,7 @@
 
 #include "core/game_script.h"
 #include "core/generated_play.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/level_selection.h"
 #include "core/map_handler.h"
 #include "core/soil.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "core/game_script.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/sound_switches.h"
 #include "platform/device.h"
 #include "platform/audio.h"

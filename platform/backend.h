@@ -1,7 +1,9 @@
 #pragma once
 // What a backend supplies to the frame loop: events in, pictures and sound out.
 // The desktop backend lives in platform/sdl, the test backend in platform/headless.
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "platform/audio.h"
@@ -32,6 +34,15 @@ class Backend {
   virtual bool headless() const = 0;
   // True once the screen shows a frame; without a window, from the start.
   virtual bool showing() const { return true; }
+  // True when the last frame rendered showed nothing new and nothing is being
+  // made for the next (pictures, texts): the screen is at rest.
+  virtual bool atRest() const { return true; }
+  // True while a frame is held back for pictures still being made.
+  virtual bool preparing() const { return false; }
+  // Returns when an input or window event arrives, or after `seconds`.
+  virtual void waitForEvents(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
 };
 
 }  // namespace rillmark

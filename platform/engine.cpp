@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/audio.h"
 #include "platform/http.h"
@@ -228,6 +229,7 @@ void Engine::runPhase(void (Component::*fn)()) {
   for (Component* c : list) {
     if (c->destroyed_ || !c->enabled_ || c->owner_->destroying_ || !c->owner_->activeInHierarchy())
       continue;
+    if (sceneryPaused_ && c->ambient()) continue;
     (c->*fn)();
   }
 }
@@ -296,6 +298,38 @@ void Engine::frame(float dt) {
   scenes_->afterFrame();
   input_->endFrame();
   currentEngine = prev;
+}
+
+namespace {
+void strongestMotion(const GameObject& obj, bool sceneryPaused, Engine::Motion& m) {
+  if (!obj.activeSelf() || obj.destroying()) return;
+  for (const auto& c : obj.components()) {
+    if (!c->enabled()) continue;
+    if (c->busy()) {
+      m = Engine::Motion::Live;
+      return;
+    }
+    if (c->ambient() && !sceneryPaused) m = Engine::Motion::Ambient;
+  }
+  for (size_t i = 0; i < obj.childCount() && m != Engine::Motion::Live; ++i)
+    strongestMotion(*obj.child(i), sceneryPaused, m);
+}
+}  // namespace
+
+Engine::Motion Engine::motion() const {
+  if (!pendingStart_.empty() || !pendingDestroy_.empty() || !tasks_.empty() ||
+      tweens_->count() > 0 || scenes_->changing() || HttpRequest::inFlight() > 0)
+    return Motion::Live;
+  Motion m = Motion::Still;
+  strongestMotion(*root_, sceneryPaused_, m);
+  return m;
+}
+
+double Engine::nextCallIn() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& c : calls_)
+    if (!c.cancelled) next = std::min(next, std::max(0.0, c.due - time_));
+  return next;
 }
 
 void Engine::runFrames(int n, float dt) {

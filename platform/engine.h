@@ -48,6 +48,18 @@ class Engine {
   long long frameCount() const { return frame_; }
 
   void frame(float dt);
+
+  // How the scene changes with time alone, for the pace of the frame loop:
+  // not at all (Still: frames wait for input or the next timed call), only
+  // its scenery (Ambient), or otherwise (Live: tweens, tasks, requests, a
+  // busy component, a scene change, starts to run).
+  enum class Motion { Still, Ambient, Live };
+  Motion motion() const;
+  // Paused scenery (components that are ambient()) is not updated and does not count as motion.
+  void pauseScenery(bool paused) { sceneryPaused_ = paused; }
+  // Seconds of engine time until the next timed call is due (0 when one is
+  // due now); infinity when none is pending.
+  double nextCallIn() const;
   void runFrames(int n, float dt = 1.0f / 60.0f);
   // Runs frames until the engine clock has advanced by at least `seconds`.
   void runFor(double seconds, float dt = 1.0f / 60.0f);
@@ -124,6 +136,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   long long frame_ = 0;
   bool inTasks_ = false;
+  bool sceneryPaused_ = false;
   Engine* previous_ = nullptr;
 };
 

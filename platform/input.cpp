@@ -13,12 +13,18 @@ void Input::setKey(KeyCode k, bool down) {
   if (k == KeyCode::None || i >= N) return;
   if (down && !held_[i]) down_[i] = true;
   if (!down && held_[i]) up_[i] = true;
+  if (held_[i] != down) ++changes_;
   held_[i] = down;
+}
+
+bool Input::anyHeld() const {
+  return !touches_.empty() || std::find(held_.begin(), held_.end(), true) != held_.end();
 }
 
 void Input::moveMouse(vec2 pos) {
   mouseDelta_ += pos - mouse_;
   mouse_ = pos;
+  ++changes_;
   actions_.push_back({PointerAction::Move, pos, 0});
 }
 
@@ -29,12 +35,14 @@ void Input::setMouseButton(int b, bool down) {
 
 void Input::touchDown(int id, vec2 pos, double time) {
   touches_.push_back(Touch{id, pos, {0, 0}, 0, TouchPhase::Began});
+  ++changes_;
   touchTimes_.push_back(time);
 }
 
 void Input::touchMove(int id, vec2 pos, double time) {
   for (size_t i = 0; i < touches_.size(); ++i) {
     if (touches_[i].fingerId != id) continue;
+    ++changes_;
     touches_[i].deltaPosition += pos - touches_[i].position;
     touches_[i].position = pos;
     touches_[i].deltaTime = float(time - touchTimes_[i]);

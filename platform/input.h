@@ -51,18 +51,28 @@ class Input {
   int touchCount() const { return int(touches_.size()); }
   const Touch& touch(int i) const { return touches_.at(size_t(i)); }
   vec2 screenSize() const { return screen_; }
+  // Counts every change written in, so a reader can tell when the player last did something.
+  unsigned long long changes() const { return changes_; }
+  // A key, button or finger is down.
+  bool anyHeld() const;
 
   // Writing (backend, scripts, tests).
   void setScreenSize(vec2 s) { screen_ = s; }
   void setKey(KeyCode k, bool down);
   void moveMouse(vec2 pos);
   void setMouseButton(int b, bool down);
-  void addScroll(float amount) { scroll_ += amount; }
+  void addScroll(float amount) {
+    scroll_ += amount;
+    ++changes_;
+  }
   void touchDown(int id, vec2 pos, double time);
   void touchMove(int id, vec2 pos, double time);
   void touchUp(int id, vec2 pos, double time);
 
-  void typeText(const std::string& utf8) { typed_ += utf8; }
+  void typeText(const std::string& utf8) {
+    typed_ += utf8;
+    ++changes_;
+  }
   // Text typed this frame (UTF-8), for the focused text field.
   const std::string& typedText() const { return typed_; }
 
@@ -86,6 +96,7 @@ class Input {
   std::vector<double> touchTimes_;
   std::vector<PointerAction> actions_;
   std::string typed_;
+  unsigned long long changes_ = 0;
 };
 
 }  // namespace rillmark

@@ -62,6 +62,12 @@ class Component {
   virtual void fixedUpdate() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
+  // True while it changes with time alone and nothing else shows it (a delay
+  // counting down): the frame loop then keeps running frames at full rate.
+  virtual bool busy() const { return false; }
+  // True for scenery that moves for ever (a windmill): once the player has
+  // left the screen alone for a while, the loop draws it at a lower rate.
+  virtual bool ambient() const { return false; }
 
   // Pointer events reach components that say they want them.
   virtual bool wantsPointer() const { return false; }

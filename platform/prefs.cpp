@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/json.h"
@@ -122,6 +123,9 @@ struct Store {
   int retries = 0;
   Clock::time_point retryAt;
   Values values;
+  // The file's values as last read or written: what differs from them in
+  // `values` is this process's own change, and wins a merge key by key.
+  Values base;
   std::unique_ptr<Writer> writer;
 };
 
@@ -287,6 +291,7 @@ void Prefs::open(std::string filePath) {
   }
   if (auto values = decode(*bytes)) {
     s.values = std::move(*values);
+    s.base = s.values;
   } else {
     moveAside(s);
   }
@@ -345,6 +350,39 @@ void Prefs::deleteAll() {
   ++s.generation;
 }
 
+void Prefs::refresh() {
+  Store& s = store();
+  if (!s.attached || !s.canSave) return;
+  // The file must hold this process's own last write before it is compared with it.
+  if (s.writer) s.writer->wait();
+  collect(s);
+  if (!files::exists(s.path)) return;
+  auto bytes = files::readAll(s.path);
+  if (!bytes) return;
+  auto stored = decode(*bytes);
+  if (!stored || *stored == s.base) return;
+  auto find = [](const Values& v, const std::string& key) -> const Stored* {
+    auto it = v.find(key);
+    return it == v.end() ? nullptr : &it->second;
+  };
+  Values merged = *stored;
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : s.values) keys.push_back(key);
+  for (const auto& [key, value] : s.base) keys.push_back(key);
+  for (const auto& key : keys) {
+    const Stored* now = find(s.values, key);
+    const Stored* before = find(s.base, key);
+    if ((!now && !before) || (now && before && *now == *before)) continue;
+    if (now) merged[key] = *now;
+    else merged.erase(key);
+  }
+  s.values = std::move(merged);
+  s.base = std::move(*stored);
+  // Either the file now holds every value, or what is left is this process's to save.
+  ++s.generation;
+  if (s.values == s.base && !s.failed) s.saved = s.queued = s.generation;
+}
+
 bool Prefs::save() {
   Store& s = store();
   if (!s.attached) {
@@ -359,6 +397,10 @@ bool Prefs::save() {
   // Screens store their switches on every start: an unchanged store costs no write.
   if (s.saved == s.generation || s.queued == s.generation) return true;
 #ifdef __EMSCRIPTEN__
+  // Another tab may have saved since: its keys are kept, ours win where we
+  // changed them.
+  refresh();
+  if (s.saved == s.generation) return true;
   // No threads in the page; its store is memory, flushed by the page.
   if (!files::writeAllBytes(s.path, encode(s.values))) return false;
   s.saved = s.queued = s.generation;
@@ -366,6 +408,7 @@ bool Prefs::save() {
   s.writer->put(s.path, encode(s.values), s.generation);
   s.queued = s.generation;
 #endif
+  s.base = s.values;
   return true;
 }
 

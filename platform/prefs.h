@@ -38,6 +38,11 @@ class Prefs {
   static bool save();
   // Waits for the writes asked for; true when the file holds every value.
   static bool flush();
+  // Takes in what the file holds now, key by key: a key this process changed
+  // since it last read or wrote the file keeps its value, every other key takes
+  // the file's. Nothing is written. The browser's save does this first, since
+  // another tab may have saved meanwhile; the desktop's saves do not wait to.
+  static void refresh();
   // Once a frame: after a failed write, tries again at the next call, then at
   // growing intervals (1 s up to 30 s) while it keeps failing.
   static void retryFailedSave();

@@ -34,6 +34,8 @@ class Scenes {
 
   const std::string& activeName() const { return active_; }
   int loadsDone() const { return loadsDone_; }
+  // A scene change is queued or in progress.
+  bool changing() const { return !pending_.empty() || async_ != nullptr; }
   void afterFrame();
 
  private:

@@ -85,6 +85,7 @@ class ScrollView : public Behaviour<ScrollView> {
   void onPointerDown(const PointerEvent&) override { dragging_ = true; moving_ = false; }
   void onPointerUp(const PointerEvent&) override { dragging_ = false; }
   void update() override;
+  bool busy() const override { return moving_; }
   void remap(const RefMap& m) override { m(content); }
 
  private:
@@ -109,6 +110,7 @@ class TweenerBase : public Component {
   float progress() const { return progress_; }
   bool finished() const { return finished_; }
   void update() override;
+  bool busy() const override { return !finished_; }
 
  protected:
   virtual void apply(float curveValue) = 0;

@@ -21,6 +21,8 @@ class CameraMovement : public Behaviour<CameraMovement> {
 
   void start() override;
   void update() override;
+  // Keeping its object beside the target is a glide that never quite ends: scenery.
+  bool ambient() const override { return set_distance; }
   void couin();
   void remap(const RefMap& m) override {
     m(targetObject);

@@ -61,6 +61,7 @@ class BoatNavi : public Behaviour<BoatNavi> {
   int currentWaypointIndex = 0;
 
   void update() override;
+  bool ambient() const override { return true; }
   void remap(const RefMap& m) override {
     for (auto*& o : waypoints) m(o);
   }

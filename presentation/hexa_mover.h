@@ -2,7 +2,7 @@
 // Solid hex tiles of the 3D garden. `HexaMover` turns its tile 60 degrees on a
 // press, counted against the move limit of the level in play; `mover` yaw-turns
 // its object on a click with an eased tween.
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "platform/object.h"
 
 namespace rillmark {

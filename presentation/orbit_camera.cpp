@@ -1,6 +1,7 @@
 #include "presentation/orbit_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -39,6 +40,12 @@ void OrbitCamera::update() {
   for (int i = 0; i < 3 && i < in.touchCount(); ++i)
     over = over || eventSystem->isPointerOverUI(in.touch(i).position);
   uiBlocking = over;
+}
+
+bool OrbitCamera::busy() const {
+  if (enableAutomaticOrbiting) return false;
+  constexpr float kAtRest = 1e-4f;
+  return std::abs(velocityX) > kAtRest || std::abs(velocityY) > kAtRest || std::abs(lerpDistance - distance) > kAtRest;
 }
 
 void OrbitCamera::lateUpdate() {

@@ -65,6 +65,9 @@ class OrbitCamera : public Behaviour<OrbitCamera> {
   void update() override;
   // The rig step: after all other objects have moved.
   void lateUpdate() override;
+  // Orbiting by itself is scenery; gliding to rest after the player's input is not.
+  bool ambient() const override { return enableAutomaticOrbiting; }
+  bool busy() const override;
   void ResetValues();
   void remap(const RefMap& m) override {
     m(target);

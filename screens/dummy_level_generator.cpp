@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/game_script.h"
 #include "core/level_selection.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"

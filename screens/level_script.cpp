@@ -1,6 +1,6 @@
 #include "screens/level_script.h"
 
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "core/game_script.h"
 #include "core/generated_play.h"
 #include "platform/audio.h"

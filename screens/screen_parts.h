@@ -35,6 +35,7 @@ class ScreenFade : public Behaviour<ScreenFade> {
   bool done() const { return done_; }
   void onEnable() override;
   void update() override;
+  bool busy() const override { return !done_; }
 
  private:
   void apply(float alpha);
@@ -52,6 +53,7 @@ class FillBar : public Behaviour<FillBar> {
 
   void onEnable() override;
   void update() override;
+  bool busy() const override { return !done_; }
 
  private:
   float elapsed_ = 0;

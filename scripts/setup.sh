@@ -3,7 +3,9 @@
 # `scripts/setup.sh package` also what checking the Debian package needs,
 # `scripts/setup.sh web` also what the browser build and its tests need,
 # `scripts/setup.sh benchmarks` also what the scripts in benchmarks/ need
-# (wrk for the web service's).
+# (wrk for the web service's), `scripts/setup.sh web-figures` also the browser
+# build's and Lighthouse (pinned in benchmarks/web/package.json) for
+# benchmarks/web/figures.mjs.
 set -euo pipefail
 
 packages=(
@@ -19,7 +21,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream xvfb xauth x11-utils libx11-dev
 )
 if [[ "${1:-}" == package ]]; then packages+=(lintian); fi
-if [[ "${1:-}" == web ]]; then
+if [[ "${1:-}" == web || "${1:-}" == web-figures ]]; then
   packages+=(emscripten chromium)
   # A Node.js from elsewhere may already be first in PATH; Debian's is then not needed.
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
@@ -54,4 +56,8 @@ if ((${#missing[@]})); then
     sleep 5
   done
   apt_get install -y -qq "${missing[@]}"
+fi
+
+if [[ "${1:-}" == web-figures && ! -d "$(dirname "$0")/../benchmarks/web/node_modules/lighthouse" ]]; then
+  (cd "$(dirname "$0")/../benchmarks/web" && npm ci --silent --no-audit --no-fund)
 fi

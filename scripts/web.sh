@@ -2,18 +2,22 @@
 # Set up, build the browser version into build/web and serve it with the level
 # service on 127.0.0.1 (port 8080 unless given). Options:
 #   --port N       serve on port N
+#   --host ADDR    listen on ADDR instead (0.0.0.0: every interface, for a phone on the same network)
 #   --levels DIR   publish the level files of DIR to the game (default: none)
+#   --test-mode    let the page take the game's options from its address (?scene=, ?args=, ...)
 #   --build-only   build, do not serve (the test command uses this)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-port=8080 levels="" serve=1
+port=8080 host=127.0.0.1 levels="" serve=1 test=()
 while (($#)); do
   case "$1" in
     --port) port="${2:?--port needs a number}"; shift 2 ;;
+    --host) host="${2:?--host needs an address}"; shift 2 ;;
     --levels) levels="${2:?--levels needs a folder}"; shift 2 ;;
+    --test-mode) test=(--test-mode); shift ;;
     --build-only) serve=0; shift ;;
-    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1'" >&2; exit 2 ;;
   esac
 done
@@ -37,11 +41,24 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && npm ci --silent --no-audit --no-fund)
 fi
 
-# The level service serves the build; it comes from the desktop build.
+# The level service serves the build, the install icons are drawn with the
+# game's SVG reader and the manifest's screenshots are the game's own: all from
+# the desktop build.
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target rillmark-level-service
+cmake --build --preset dev --target rillmark-level-service rillmark_svg_to_png rillmark
+shots=build/web/screenshots
+mkdir -p "$shots"
+for s in MenuScene:menu PlayScene:play; do
+  out="$PWD/$shots/screenshot-${s#*:}.png"
+  [ -f "$out" ] && [ "$out" -nt build/dev/rillmark ] && continue
+  data=$(mktemp -d)
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/dev/rillmark --data-dir "$data" --hidden \
+    --scene "${s%%:*}" --frames 90 --screenshot "$out" >/dev/null 2>&1 || echo "web.sh: no ${s#*:} screenshot" >&2
+  rm -rf "$data"
+done
 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  "-DRILLMARK_SIMDJSON_DIR=$PWD/$deps/package/src" >/dev/null
+  "-DRILLMARK_SIMDJSON_DIR=$PWD/$deps/package/src" "-DRILLMARK_SVG_TO_PNG=$PWD/build/dev/rillmark_svg_to_png" \
+  "-DRILLMARK_WEB_SCREENSHOTS=$PWD/$shots" >/dev/null
 cmake --build build/web -j "$(nproc)"
 
 ((serve)) || exit 0
@@ -49,5 +66,5 @@ if [ -z "$levels" ]; then
   levels=build/web/published
   mkdir -p "$levels"
 fi
-echo "Rillmark in the browser: http://127.0.0.1:$port/"
-exec build/dev/tools/rillmark-level-service --dir "$levels" --web build/web/site --port "$port"
+echo "Rillmark in the browser: http://$host:$port/"
+exec build/dev/tools/rillmark-level-service --dir "$levels" --web build/web/site --host "$host" --port "$port" ${test[@]+"${test[@]}"}

@@ -1,7 +1,7 @@
 #include "server/levels.h"
 
-#include "core/generated_play.h"
-#include "core/level_generator.h"
+#include "rules/generated_levels.h"
+#include "rules/level_generator.h"
 
 namespace rillmark::server {
 
@@ -10,11 +10,13 @@ std::shared_ptr<const BoardModel> LevelCache::daily(long day) {
 }
 
 std::shared_ptr<const BoardModel> LevelCache::endless(uint32_t run, int depth) {
+  // Past the hardest difficulty the game's endless boards grow: the same here.
   return get("e" + std::to_string(run) + "." + std::to_string(depth), generated::endlessSeed(run, depth),
-             generated::endlessDifficulty(depth));
+             generated::endlessDifficulty(depth), generated::endlessGrowth(depth));
 }
 
-std::shared_ptr<const BoardModel> LevelCache::get(const std::string& key, uint64_t seed, int difficulty) {
+std::shared_ptr<const BoardModel> LevelCache::get(const std::string& key, uint64_t seed, int difficulty,
+                                                  int growth) {
   std::unique_lock lock(mutex_);
   if (auto it = entries_.find(key); it != entries_.end()) {
     order_.splice(order_.begin(), order_, it->second.at);
@@ -23,8 +25,8 @@ std::shared_ptr<const BoardModel> LevelCache::get(const std::string& key, uint64
     return level.get();
   }
   // Made outside the lock by the first asker; others asking meanwhile wait on it.
-  std::packaged_task<std::shared_ptr<const BoardModel>()> make([seed, difficulty] {
-    const auto made = generateLevel(seed, difficulty);
+  std::packaged_task<std::shared_ptr<const BoardModel>()> make([seed, difficulty, growth] {
+    const auto made = generateLevel(seed, difficulty, growth);
     const auto doc = made ? json::parse(made->document) : std::nullopt;
     return doc ? std::make_shared<const BoardModel>(BoardModel::fromDocument(*doc)) : nullptr;
   });

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
 namespace rillmark::server {
 
@@ -23,7 +23,7 @@ class LevelCache {
 
  private:
   using Level = std::shared_future<std::shared_ptr<const BoardModel>>;
-  std::shared_ptr<const BoardModel> get(const std::string& key, uint64_t seed, int difficulty);
+  std::shared_ptr<const BoardModel> get(const std::string& key, uint64_t seed, int difficulty, int growth = 0);
 
   size_t capacity_;
   std::mutex mutex_;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "platform/json.h"
 
 namespace rillmark::server {

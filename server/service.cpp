@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "core/generated_play.h"
+#include "rules/generated_levels.h"
 #include "platform/json.h"
 #include "server/levels.h"
 #include "server/names.h"

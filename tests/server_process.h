@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/generated_play.h"
+#include "rules/generated_levels.h"
 
 extern char** environ;
 

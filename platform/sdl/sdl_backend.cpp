@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <filesystem>
 
 #include "platform/input.h"
@@ -106,10 +107,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     return;
   }
   videoReady_ = true;
-  // Game controllers only serve vibration; without them the game still runs.
-  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (controllersReady_)
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
   const bool software = softwareRenderer();
   if (software) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -127,7 +124,6 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   }
   SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
   sdl::watchX11Window(window_);
-  setWindowIcon();
   // A hidden window is never shown, so it should not wait for vertical sync;
   // nor should the software renderer, which would only sleep: the frame loop paces itself.
   Uint32 accel = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -147,7 +143,12 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
+  if (!shippedRasterDir().empty()) scene_->readShippedFrom(shippedRasterDir());
   scene_->rasteriseAside(options_.rasterThreads);
+}
+
+std::string SdlBackend::shippedRasterDir() const {
+  return options_.contentDir.empty() ? std::string() : options_.contentDir + "/rasters";
 }
 
 void SdlBackend::setWindowIcon() {
@@ -165,7 +166,10 @@ void SdlBackend::setWindowIcon() {
   // Rasterised once, then read from the data folder at later starts.
   const std::string key = "icon|" + std::to_string(sdl::contentHash(svg)) + "|" + std::to_string(size);
   const std::string kept = options_.rasterDir.empty() ? "" : sdl::rasterFileName(options_.rasterDir, "icon", key);
-  SDL_Surface* icon = kept.empty() ? nullptr : sdl::readRasterFile(kept, key, {size, size});
+  SDL_Surface* icon = nullptr;
+  if (!shippedRasterDir().empty())
+    icon = sdl::readRasterFile(sdl::rasterFileName(shippedRasterDir(), "icon", key), key, {size, size}, false);
+  if (!icon && !kept.empty()) icon = sdl::readRasterFile(kept, key, {size, size});
   if (!icon && !svg.empty()) {
     SDL_RWops* mem = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     const sdl::ImageLibrary* img = sdl::imageLibrary();
@@ -215,6 +219,10 @@ bool SdlBackend::canVibrate() const {
 SdlBackend::~SdlBackend() {
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // What neither the shipped rasters nor the raster cache had: a later start reads it.
+  if (scene_ && (scene_->sprites().rasterisations() > 0 || scene_->texts().renders() > 0))
+    log::write("made " + std::to_string(scene_->sprites().rasterisations()) + " pictures and " +
+               std::to_string(scene_->texts().renders()) + " texts");
   scene_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -233,14 +241,25 @@ std::string SdlBackend::rendererName() const {
   return info.name;
 }
 
+void SdlBackend::openAfterFirstFrame() {
+  openedLater_ = true;
+  setWindowIcon();
+  // Game controllers only serve vibration; without them the game still runs.
+  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (controllersReady_)
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+}
+
 bool SdlBackend::pumpEvents(Input& in) {
   frameBegan_ = std::chrono::steady_clock::now();
   if (!videoReady_) return true;
+  // The first frame needs neither: they come with the next one.
+  if (rendered_ && !openedLater_ && window_) openAfterFirstFrame();
   in.setScreenSize(kScreenSize);
   bool open = true;
   SDL_Event e;
   // Mouse positions arrive in logical pixels: SDL maps them through the logical size.
-  while (SDL_PollEvent(&e)) {
+  while (waited_ ? (e = *std::exchange(waited_, std::nullopt), true) : SDL_PollEvent(&e) != 0) {
     sdl::noteX11Event(e);
     switch (e.type) {
       case SDL_QUIT: open = false; break;
@@ -322,6 +341,7 @@ void SdlBackend::render(Engine& engine) {
   SDL_SetRenderTarget(renderer_, frame_);
   const bool drawn = scene_->draw(engine, float(frameWidth_) / kLogicalW, !rendered_, waitUntil);
   SDL_SetRenderTarget(renderer_, nullptr);
+  lastDrawn_ = drawn;
   if (!drawn && !rendered_) return;  // held for its pictures: the window waits for a whole first frame
   rendered_ = true;
   if (!drawn && !presentAgain_) return;  // the window still shows this frame
@@ -386,6 +406,30 @@ bool SdlBackend::capture(const std::string& pngPath) {
   const bool saved = sdl::savePng(out, pngPath, error);
   SDL_FreeSurface(out);
   return saved || (!error.empty() && fail(error));
+}
+
+bool SdlBackend::preparing() const { return scene_ && scene_->held(); }
+
+void SdlBackend::waitForEvents(double seconds) {
+  if (seconds <= 0) return;
+  if (!videoReady_ || waited_) {
+    Backend::waitForEvents(seconds);
+    return;
+  }
+  SDL_Event e;
+  // SDL's own wait sleeps in the window system's poll, unless a joystick is
+  // attached: then it polls every millisecond, and sleeping a frame at a time costs less.
+  if (controllersReady_ && SDL_NumJoysticks() > 0) {
+    for (double left = seconds; left > 0; left -= 1.0 / 60) {
+      SDL_Delay(Uint32(std::ceil(std::min(left, 1.0 / 60) * 1000)));
+      if (SDL_PollEvent(&e)) {
+        waited_ = e;
+        return;
+      }
+    }
+    return;
+  }
+  if (SDL_WaitEventTimeout(&e, int(std::ceil(seconds * 1000))) == 1) waited_ = e;
 }
 
 double SdlBackend::now() {

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop backend: an SDL2 window laid out for the portrait logical screen
 // (letterboxed when resized), its renderer, input events, clock and sound.
+#include <SDL_events.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -48,6 +50,9 @@ class SdlBackend : public Backend {
   // False when no window or renderer could be made (the reason is logged).
   bool ok() const { return renderer_ != nullptr; }
   bool showing() const override { return rendered_; }
+  bool atRest() const override { return rendered_ && !lastDrawn_ && !presentAgain_ && !preparing(); }
+  bool preparing() const override;
+  void waitForEvents(double seconds) override;
   // The renderer SDL picked ("opengl", "software", ...).
   std::string rendererName() const;
   SDL_Window* window() const { return window_; }
@@ -69,7 +74,12 @@ class SdlBackend : public Backend {
 
  private:
   bool prepareFrame();
+  // Rasters made when the game was built (the content folder's "rasters"), read before rasterDir.
+  std::string shippedRasterDir() const;
   void setWindowIcon();
+  // The window's icon and the game controllers, opened once the first frame is up.
+  void openAfterFirstFrame();
+  bool openedLater_ = false;
 
   Options options_;
   bool videoReady_ = false;
@@ -85,6 +95,9 @@ class SdlBackend : public Backend {
   // When the frame being made began (its events read), for its wait for pictures.
   std::optional<std::chrono::steady_clock::time_point> frameBegan_;
   long framesDrawn_ = 0;
+  bool lastDrawn_ = false;  // the last render drew a new frame
+  // An event taken while waiting, handled first by the next pumpEvents.
+  std::optional<SDL_Event> waited_;
   std::unique_ptr<sdl::SceneRenderer> scene_;
   Engine* engine_ = nullptr;  // the one last rendered, for a capture of a held frame
   unsigned long long clockStart_ = 0;

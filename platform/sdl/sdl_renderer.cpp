@@ -16,8 +16,9 @@ SDL_Color sdlColor(Color c) {
 
 float edge(vec2 a, vec2 b) { return glm::length(b - a); }
 
-// How long frames are held back for their pictures before one waits for them:
-// a screen whose pictures take long still moves, if slowly.
+// How long frames are held back for their pictures; after that they are drawn
+// with the pictures that have come, the rest as they come: a screen whose
+// pictures take long still moves, and no frame waits for every one of them.
 constexpr std::chrono::milliseconds kMaxHeld{250};
 
 // SDL 2.26's software rasteriser overflows on large textured triangles in some
@@ -102,7 +103,7 @@ void SceneRenderer::gather(Engine& engine) {
 
 bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time_point waitUntil) {
   const auto start = Clock::now();
-  wait = wait || (held_ > 0 && start - heldSince_ > kMaxHeld);
+  const bool late = !wait && held_ > 0 && start - heldSince_ > kMaxHeld;
   sprites_.beginFrame();
   texts_.beginFrame(wait);
   gather(engine);
@@ -111,7 +112,7 @@ bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time
     gather(engine);
   }
   if (sprites_.waiting() || texts_.waiting()) {
-    if (!wait) {
+    if (!wait && !late) {
       // A screen shown without some of its pictures would flicker in piece by
       // piece; the last whole frame stays up for the few frames this takes.
       if (held_++ == 0) heldSince_ = std::chrono::steady_clock::now();
@@ -123,9 +124,11 @@ bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time
       texts_.endFrame();
       return false;
     }
-    // Gathering again can only ask for what it asked before, all made by now.
-    sprites_.finishWaiting();
-    gather(engine);
+    if (wait) {
+      // Gathering again can only ask for what it asked before, all made by now.
+      sprites_.finishWaiting();
+      gather(engine);
+    }
   }
   held_ = 0;
   std::swap(sizes_, lastSizes_);

@@ -57,7 +57,13 @@ class SceneRenderer {
     sprites_.rasteriseAside(threads);
     if (threads > 0) texts_.spreadRenders();
   }
+  // Rasters made when the game was built, read before the raster cache.
+  void readShippedFrom(const std::string& dir) {
+    sprites_.readShippedFrom(dir);
+    texts_.readShippedFrom(dir);
+  }
   const SpriteCache& sprites() const { return sprites_; }
+  const TextCache& texts() const { return texts_; }
 
  private:
   struct WorldItem {

@@ -223,22 +223,25 @@ void SpriteCache::adopt(SDL_Texture* t, SDL_Surface* pixels) {
   if (allOpaque(pixels)) opaque_.insert(t);
 }
 
-SDL_Texture* SpriteCache::readKept(const Job& job) {
+SDL_Texture* SpriteCache::readKept(const Job& job, const std::string& file, bool removeRejected) {
   if (!software_) {
-    SDL_Surface* kept = readRasterFile(job.file, job.key, {job.w, job.h});
+    SDL_Surface* kept = readRasterFile(file, job.key, {job.w, job.h}, removeRejected);
     return kept ? upload(kept, job.name, job.w, job.h) : nullptr;
   }
   // A software texture is pixels in memory: read straight into them, with no
   // surface in between to fill and copy.
   SDL_Texture* t = nullptr;
   SDL_Surface* view = nullptr;
-  const bool read = readRasterFile(job.file, job.key, {job.w, job.h}, [&](int w, int h) -> SDL_Surface* {
-    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return nullptr;
-    return view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-  });
+  const bool read = readRasterFile(
+      file, job.key, {job.w, job.h},
+      [&](int w, int h) -> SDL_Surface* {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return nullptr;
+        return view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+      },
+      removeRejected);
   if (read) adopt(t, view);
   if (t) SDL_UnlockTexture(t);
   SDL_FreeSurface(view);
@@ -260,12 +263,20 @@ void SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool kee
   job.native = e.native;
   job.w = w;
   job.h = h;
-  if (keep && !rasterDir_.empty()) {
+  if (keep && (!rasterDir_.empty() || !shippedDir_.empty())) {
     job.key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
-    job.file = rasterFileName(rasterDir_, name + "-" + std::to_string(w) + "x" + std::to_string(h), job.key);
-    if (SDL_Texture* kept = readKept(job)) {
-      out.texture = kept;
-      return;
+    const std::string label = name + "-" + std::to_string(w) + "x" + std::to_string(h);
+    if (!shippedDir_.empty())
+      if (SDL_Texture* shipped = readKept(job, rasterFileName(shippedDir_, label, job.key), false)) {
+        out.texture = shipped;
+        return;
+      }
+    if (!rasterDir_.empty()) {
+      job.file = rasterFileName(rasterDir_, label, job.key);
+      if (SDL_Texture* kept = readKept(job, job.file, true)) {
+        out.texture = kept;
+        return;
+      }
     }
   }
   ++rasterisations_;

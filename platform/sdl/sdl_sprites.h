@@ -54,6 +54,9 @@ class SpriteCache {
   bool opaque(SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
   void endFrame();
 
+  // Rasters shipped with the game, read-only, looked in before `rasterDir`.
+  void readShippedFrom(std::string dir) { shippedDir_ = std::move(dir); }
+
   // Pictures rasterised from SVG text by this cache (not read from disk).
   int rasterisations() const { return rasterisations_; }
 
@@ -99,8 +102,9 @@ class SpriteCache {
   SDL_Texture* upload(SDL_Surface* exact, const std::string& name, int w, int h);
   // Blending, and what the pixels tell of the new texture `t`.
   void adopt(SDL_Texture* t, SDL_Surface* pixels);
-  // The job's picture as kept on disk, or nullptr.
-  SDL_Texture* readKept(const Job& job);
+  // The job's picture as kept in `file`, or nullptr; a file that is not it is
+  // removed when `removeRejected` (the cache, not the shipped folder).
+  SDL_Texture* readKept(const Job& job, const std::string& file, bool removeRejected);
   static SDL_Surface* rasterised(const Job& job);
   void work();
   void takeFinished(std::deque<Job>& done);
@@ -111,6 +115,7 @@ class SpriteCache {
   bool software_ = false;  // textures are plain pixels in memory
   std::string dir_;
   std::string rasterDir_;
+  std::string shippedDir_;
   std::function<void(SDL_Texture*)> onDestroy_;
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<SDL_Texture*, SDL_Color> solids_;

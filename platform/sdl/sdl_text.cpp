@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -51,8 +52,6 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, std::function<
       std::error_code ec;
       if (std::filesystem::is_regular_file(f, ec)) {
         fontFiles_[bold] = f;
-        const auto time = std::filesystem::last_write_time(f, ec).time_since_epoch().count();
-        fontIdentities_[bold] = f + ":" + std::to_string(std::filesystem::file_size(f, ec)) + ":" + std::to_string(time);
         break;
       }
     }
@@ -139,6 +138,24 @@ TextImage TextCache::upload(SDL_Surface* surface) {
   return img;
 }
 
+const std::string& TextCache::fontIdentity(bool bold) {
+  auto [it, fresh] = fontIdentities_.try_emplace(bold);
+  auto file = fontFiles_.find(bold);
+  if (!fresh || file == fontFiles_.end()) return it->second;
+  // By name and content, not by path or time: rasters made when the game was
+  // built are read wherever it is installed.
+  std::string bytes;
+  if (std::FILE* f = std::fopen(file->second.c_str(), "rb")) {
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  if (!bytes.empty())
+    it->second = std::filesystem::path(file->second).filename().string() + ":" + std::to_string(bytes.size()) + ":" +
+                 std::to_string(contentHash(bytes));
+  return it->second;
+}
+
 const TextImage* TextCache::get(const std::string& text, int pixelSize, Color color, Color outline,
                                 bool bold, int wrapWidth, TextAlign align, bool keep, bool appearing) {
   if (text.empty() || pixelSize < 2) return nullptr;
@@ -149,16 +166,20 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, Color co
   if (it == entries_.end()) {
     std::string file, id;
     SDL_Surface* kept = nullptr;
-    if (keep && !rasterDir_.empty() && fontIdentities_.count(bold)) {
+    if (keep && (!rasterDir_.empty() || !shippedDir_.empty()) && !fontIdentity(bold).empty()) {
       id = text + '\x1f' + std::to_string(pixelSize) + ':' + std::to_string(std::get<2>(key)) + ':' +
            std::to_string(std::get<3>(key)) + ':' + std::to_string(wrapWidth) + ':' + std::to_string(int(align)) +
-           ':' + fontIdentities_[bold];
-      file = rasterFileName(rasterDir_, "text", id);
+           ':' + fontIdentity(bold);
       // A text's size is known only once drawn: bounded by what its glyphs could
       // cover, so a file claiming more (or a side turned) is not used.
       const int lines = 1 + int(std::count(text.begin(), text.end(), '\n')) + (wrapWidth > 0 ? int(text.size()) : 0);
       const int wide = wrapWidth > 0 ? wrapWidth + pixelSize : pixelSize * 2 * (int(text.size()) + 1);
-      kept = readRasterFile(file, id, {std::min(wide, 8192), std::min(pixelSize * 2 * lines, 8192), false});
+      const RasterSize bound{std::min(wide, 8192), std::min(pixelSize * 2 * lines, 8192), false};
+      if (!shippedDir_.empty()) kept = readRasterFile(rasterFileName(shippedDir_, "text", id), id, bound, false);
+      if (!kept && !rasterDir_.empty()) {
+        file = rasterFileName(rasterDir_, "text", id);
+        kept = readRasterFile(file, id, bound);
+      }
     }
     TextImage image;
     if (kept) {

@@ -50,6 +50,8 @@ class TextCache {
   // A new frame; `all`: this one renders every text it asks for.
   void beginFrame(bool all = false);
   bool waiting() const { return waiting_; }
+  // Texts rendered when the game was built, read-only, looked in before `rasterDir`.
+  void readShippedFrom(std::string dir) { shippedDir_ = std::move(dir); }
   // Texts rendered with the font by this cache (not read from disk).
   int renders() const { return renders_; }
 
@@ -74,8 +76,11 @@ class TextCache {
   std::function<void(SDL_Texture*)> onDestroy_;
   std::map<std::pair<bool, int>, TTF_Font*> fonts_;
   std::map<bool, std::string> fontFiles_;
-  std::map<bool, std::string> fontIdentities_;  // file, size and time: a new font renders anew
+  // The font file's name, size and content hash (read at the first text kept): a new font renders anew.
+  std::map<bool, std::string> fontIdentities_;
+  const std::string& fontIdentity(bool bold);
   std::string rasterDir_;
+  std::string shippedDir_;
   std::map<Key, Entry> entries_;
   long long frame_ = 0;
   int renders_ = 0;

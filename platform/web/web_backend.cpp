@@ -118,6 +118,8 @@ class WebAudioDevice : public AudioDevice {
 // A page that is hidden or left may never come back: what the desktop saves at
 // exit is saved then (the store's change goes to IndexedDB at once).
 extern "C" EMSCRIPTEN_KEEPALIVE void rm_save_prefs() { Prefs::save(); }
+// Another tab saved the store: its keys are taken in, this tab's changes kept.
+extern "C" EMSCRIPTEN_KEEPALIVE void rm_prefs_refresh() { Prefs::refresh(); }
 
 WebBackend::WebBackend(std::string contentDir) : contentDir_(std::move(contentDir)) {
   ok_ = rm_gl_init() != 0;
@@ -161,9 +163,14 @@ bool WebBackend::pumpEvents(Input& in) {
 
 void WebBackend::render(Engine& engine) {
   if (!ok_) return;
+  engine_ = &engine;
   int w = 0, h = 0;
   rm_frame_size(&w, &h);
-  scene_->draw(engine, float(w) / kScreenSize.x);
+  // A resized canvas has lost its picture.
+  const bool resized = w != width_ || h != height_;
+  width_ = w;
+  height_ = h;
+  const bool drawn = scene_->draw(engine, float(w) / kScreenSize.x, resized || !rendered_);
   rendered_ = true;
   // A page is often closed without warning, and the store is otherwise saved
   // only where the game asks (and at exit, which a page does not have): what is
@@ -172,7 +179,7 @@ void WebBackend::render(Engine& engine) {
     lastSave_ = frameStart_;
     Prefs::save();
   }
-  rm_frame_done((rm_now() - frameStart_) * 1000);
+  rm_frame_done((rm_now() - frameStart_) * 1000, drawn);
 }
 
 bool WebBackend::capture(const std::string& pngPath) {
@@ -180,8 +187,16 @@ bool WebBackend::capture(const std::string& pngPath) {
     log::write("screenshot " + pngPath + " failed: nothing has been drawn yet");
     return false;
   }
-  if (!rm_capture(pngPath.c_str())) {
-    log::write("screenshot " + pngPath + " failed: the canvas could not be read");
+  // The canvas keeps no copy of its picture: the frame is drawn once more, into
+  // a picture of its own, at twice the logical size for smooth edges.
+  constexpr int kCaptureScale = 2;
+  if (!engine_ || !rm_capture_begin(int(kScreenSize.x) * kCaptureScale, int(kScreenSize.y) * kCaptureScale)) {
+    log::write("screenshot " + pngPath + " failed: no picture to draw into");
+    return false;
+  }
+  scene_->draw(*engine_, float(kCaptureScale), true);
+  if (!rm_capture_end(pngPath.c_str())) {
+    log::write("screenshot " + pngPath + " failed: the picture could not be read");
     return false;
   }
   return true;

@@ -24,7 +24,7 @@ class WebBackend : public Backend {
   bool ok() const { return ok_; }
   bool pumpEvents(Input& input) override;
   void render(Engine& engine) override;
-  // Writes the last rendered frame at the logical screen size.
+  // Writes the last rendered frame at the logical screen size (drawn again).
   bool capture(const std::string& pngPath) override;
   double now() override;
   std::unique_ptr<AudioDevice> makeAudio() override;
@@ -38,6 +38,8 @@ class WebBackend : public Backend {
   std::string contentDir_;
   bool ok_ = false;
   bool rendered_ = false;
+  int width_ = 0, height_ = 0;
+  Engine* engine_ = nullptr;
   double frameStart_ = 0;
   double lastSave_ = 0;
   std::unique_ptr<web::SceneRenderer> scene_;

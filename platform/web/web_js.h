@@ -4,8 +4,9 @@ extern "C" {
 int rm_gl_init();
 void rm_frame_size(int* w, int* h);
 void rm_frame_begin(float r, float g, float b);
-// The time a frame took from its events to the end of drawing, for the page's figures.
-void rm_frame_done(double ms);
+// The time a frame took from its events to the end of drawing, and whether it
+// drew anything, for the page's figures.
+void rm_frame_done(double ms, int drawn);
 int rm_sprite_native(const char* name, int* w, int* h);
 int rm_sprite_texture(const char* name, int w, int h);
 int rm_text_texture(const char* text, int px, unsigned color, unsigned outline, int bold, int wrap, int align,
@@ -15,7 +16,9 @@ void rm_draw_quads(const float* verts, int vertCount, const int* runs, int runCo
 int rm_mesh_upload(const float* data, int vertCount);
 void rm_mesh_free(int id);
 void rm_mesh_draw(int id, const float* params, int lit, int smooth, int ortho, int blended);
-int rm_capture(const char* path);
+// Drawing goes into a w x h framebuffer until rm_capture_end writes it to `path`.
+int rm_capture_begin(int w, int h);
+int rm_capture_end(const char* path);
 void rm_input_start();
 int rm_input_take(void* buf, int max);
 double rm_now();

@@ -3,6 +3,7 @@
 // The page (index.html) preloads pictures, fonts and sounds into Module.rm.
 mergeInto(LibraryManager.library, {
   $RM__postset: 'RM.init();',
+  $RM__deps: ['$FS', '$IDBFS'],
   $RM: {
     gl: null,
     textures: [null],
@@ -10,6 +11,178 @@ mergeInto(LibraryManager.library, {
     events: [],
     init: function () {
       Module.rm = Module.rm || {};
+      Module.rmStore = { load: RM.storeLoad };
+    },
+    // The data folder's copy in IndexedDB, shared by every tab of the game.
+    // Each tab remembers the stamp of every file as it last agreed with the
+    // store; a sync pushes what changed here, pulls what another tab changed,
+    // and merges the preference file key by key when both did.
+    synced: {},
+    syncedPrefs: null,
+    channel: null,
+    prefsPath: '/data/prefs.json',
+    readText: function (path) {
+      try { return FS.readFile(path, { encoding: 'utf8' }); } catch (e) { return null; }
+    },
+    storeLoad: function (done) {
+      FS.syncfs(true, function (e) {
+        if (!e) {
+          var mount = FS.lookupPath('/data').node.mount;
+          IDBFS.getLocalSet(mount, function (err, local) {
+            if (!err) Object.keys(local.entries).forEach(function (p) { RM.synced[p] = local.entries[p].timestamp.getTime(); });
+            RM.syncedPrefs = RM.readText(RM.prefsPath);
+            if (typeof BroadcastChannel === 'function') {
+              RM.channel = new BroadcastChannel('rillmark-store');
+              // Another tab saved: take it in now rather than at our next save.
+              RM.channel.onmessage = function () { RM.storeChanged(); };
+            }
+            done(err);
+          });
+        } else {
+          done(e);
+        }
+      });
+    },
+    // Three-way, key by key: a key this tab changed since the last sync keeps
+    // its value, every other key takes the store's.
+    mergePrefs: function (base, mine, theirs) {
+      function parse(t) {
+        try { var v = JSON.parse(t); return v && typeof v === 'object' && !Array.isArray(v) ? v : null; } catch (e) { return null; }
+      }
+      var b = parse(base) || {}, m = parse(mine), t = parse(theirs);
+      if (!m) return theirs;
+      if (!t) return mine;
+      var out = {};
+      Object.keys(Object.assign({}, b, m, t)).forEach(function (k) {
+        var v = JSON.stringify(m[k]) !== JSON.stringify(b[k]) ? m[k] : t[k];
+        if (v !== undefined) out[k] = v;
+      });
+      // The store's own layout (platform/prefs.cpp).
+      return '{' + Object.keys(out).sort().map(function (k) {
+        var v = out[k], inner = Object.keys(v).map(function (n) { return JSON.stringify(n) + ': ' + JSON.stringify(v[n]); });
+        return '\n' + JSON.stringify(k) + ': {' + inner.join(', ') + '}';
+      }).join(',') + '\n}\n';
+    },
+    // One sync in one IndexedDB transaction, so no other tab's write falls
+    // between reading the store and writing it.
+    storeSync: function (done) {
+      var mount = FS.lookupPath('/data').node.mount;
+      IDBFS.getLocalSet(mount, function (err, local) {
+        if (err) return done(err);
+        IDBFS.getDB(mount.mountpoint, function (err, db) {
+          if (err) return done(err);
+          var tx, store;
+          try {
+            tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+            store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          } catch (e) {
+            return done(e);
+          }
+          var remote = {}, next = {}, failed = null, pulledPrefs = false, pushed = false;
+          Object.keys(RM.synced).forEach(function (p) { next[p] = RM.synced[p]; });
+          function fail(e) { if (e && !failed) failed = e; }
+          tx.onerror = function (e) { fail(tx.error || e); e.preventDefault(); };
+          tx.oncomplete = function () {
+            if (failed) return done(failed);
+            RM.synced = next;
+            RM.syncedPrefs = RM.readText(RM.prefsPath);
+            if (pulledPrefs && Module._rm_prefs_refresh) Module._rm_prefs_refresh();
+            if (pushed && RM.channel) RM.channel.postMessage('stored');
+            done(null);
+          };
+          store.index('timestamp').openKeyCursor().onsuccess = function (ev) {
+            var c = ev.target.result;
+            if (c) {
+              remote[c.primaryKey] = c.key.getTime();
+              c.continue();
+              return;
+            }
+            plan();
+          };
+          function push(p) {
+            pushed = true;
+            IDBFS.loadLocalEntry(p, function (e, entry) {
+              if (e) return fail(e);
+              next[p] = entry.timestamp.getTime();
+              IDBFS.storeRemoteEntry(store, p, entry, fail);
+            });
+          }
+          function pull(p) {
+            IDBFS.loadRemoteEntry(store, p, function (e, entry) {
+              if (e || !entry) return fail(e);
+              if (p === RM.prefsPath) pulledPrefs = true;
+              next[p] = entry.timestamp.getTime();
+              IDBFS.storeLocalEntry(p, entry, fail);
+            });
+          }
+          function mergeInto(p) {
+            IDBFS.loadRemoteEntry(store, p, function (e, entry) {
+              if (e || !entry) return fail(e);
+              var theirs = new TextDecoder().decode(entry.contents);
+              var merged = RM.mergePrefs(RM.syncedPrefs, RM.readText(p), theirs);
+              FS.writeFile(p, merged);
+              pulledPrefs = true;
+              push(p);
+            });
+          }
+          function plan() {
+            var all = Object.assign({}, RM.synced, remote, local.entries);
+            Object.keys(all).sort().forEach(function (p) {
+              var l = local.entries[p], lt = l ? l.timestamp.getTime() : undefined, rt = remote[p], st = RM.synced[p];
+              var isDir = l && FS.isDir(FS.stat(p).mode);
+              if (isDir) {
+                if (rt === undefined) push(p);
+                else next[p] = lt;
+                return;
+              }
+              var prefs = p === RM.prefsPath;
+              var mineChanged = lt !== undefined && (lt !== st || (prefs && RM.readText(p) !== RM.syncedPrefs));
+              var theirsChanged = rt !== undefined && rt !== st;
+              if (mineChanged && theirsChanged && prefs) mergeInto(p);
+              else if (mineChanged) push(p);
+              else if (theirsChanged) pull(p);
+              else if (lt === undefined && rt !== undefined && st !== undefined) {
+                IDBFS.removeRemoteEntry(store, p, fail);  // removed here
+                delete next[p];
+              } else if (rt === undefined && lt !== undefined && st !== undefined) {
+                IDBFS.removeLocalEntry(p, fail);  // removed by another tab
+                delete next[p];
+              } else if (lt === undefined && rt === undefined) {
+                delete next[p];
+              }
+            });
+          }
+        });
+      });
+    },
+    // A change to the data folder: synced at once, one sync at a time (a
+    // change during a sync gets another), one tab at a time where the
+    // browser has Web Locks.
+    storeChanged: function () {
+      var rm = Module.rm;
+      rm.dirty = true;
+      if (rm.flushing) return;
+      function flush() {
+        rm.dirty = false;
+        rm.flushing = true;
+        RM.exclusive(function (release) {
+          RM.storeSync(function (e) {
+            release();
+            rm.flushing = false;
+            if (e) err('storage: cannot save to IndexedDB: ' + e);
+            else rm.flushes = (rm.flushes || 0) + 1;
+            if (rm.dirty) flush();
+            else (rm.flushWaiters || []).splice(0).forEach(function (f) { f(); });
+          });
+        });
+      }
+      flush();
+    },
+    exclusive: function (fn) {
+      if (!navigator.locks) return fn(function () {});
+      navigator.locks.request('rillmark-store', function () {
+        return new Promise(function (resolve) { fn(resolve); });
+      }).catch(function (e) { err('storage: no lock: ' + e); });
     },
     addTexture: function (tex) {
       var id = RM.freeIds.length ? RM.freeIds.pop() : RM.textures.length;
@@ -75,7 +248,9 @@ mergeInto(LibraryManager.library, {
   rm_gl_init__deps: ['$RM'],
   rm_gl_init: function () {
     var canvas = Module.canvas;
-    var gl = canvas.getContext('webgl2', { alpha: false, antialias: true, depth: true, premultipliedAlpha: true, preserveDrawingBuffer: true });
+    // The drawing buffer is not kept: a frame that changed nothing is not drawn
+    // at all, and the page keeps showing the last one; captures draw anew.
+    var gl = canvas.getContext('webgl2', { alpha: false, antialias: true, depth: true, premultipliedAlpha: true, preserveDrawingBuffer: false });
     if (!gl) return 0;
     RM.gl = gl;
     RM.quad = RM.program(
@@ -129,11 +304,30 @@ mergeInto(LibraryManager.library, {
   // Fits the canvas into the window (letterboxed) and answers its size in pixels.
   rm_frame_size__deps: ['$RM'],
   rm_frame_size: function (outW, outH) {
+    // Asked every frame, but the answer only changes with the window: reading
+    // the window's size and the canvas's style each time was a fifth of an
+    // idle frame's script.
+    if (RM.frameSize) {
+      HEAP32[outW >> 2] = RM.frameSize[0];
+      HEAP32[outH >> 2] = RM.frameSize[1];
+      return;
+    }
+    if (!RM.watchingSize) {
+      RM.watchingSize = true;
+      var stale = function () { RM.frameSize = null; };
+      window.addEventListener('resize', stale);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', stale);
+      (function watchRatio() {
+        var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        q.addEventListener('change', function () { stale(); watchRatio(); }, { once: true });
+      })();
+    }
     var canvas = Module.canvas;
     var vw = window.innerWidth || 540, vh = window.innerHeight || 960;
     var s = Math.min(vw / 540, vh / 960);
     var cw = Math.max(1, Math.floor(540 * s)), ch = Math.max(1, Math.floor(960 * s));
-    var dpr = window.devicePixelRatio || 1;
+    // Past two pixels to a point the difference is not seen, but paid for.
+    var dpr = Math.min(2, window.devicePixelRatio || 1);
     var pw = Math.max(1, Math.round(cw * dpr)), ph = Math.max(1, Math.round(ch * dpr));
     if (canvas.style.width !== cw + 'px') canvas.style.width = cw + 'px';
     if (canvas.style.height !== ch + 'px') canvas.style.height = ch + 'px';
@@ -141,24 +335,27 @@ mergeInto(LibraryManager.library, {
     if (canvas.height !== ph) canvas.height = ph;
     HEAP32[outW >> 2] = pw;
     HEAP32[outH >> 2] = ph;
+    RM.frameSize = [pw, ph];
   },
 
   rm_frame_begin__deps: ['$RM'],
   rm_frame_begin: function (r, g, b) {
     var gl = RM.gl;
-    gl.viewport(0, 0, Module.canvas.width, Module.canvas.height);
+    if (RM.capture) gl.viewport(0, 0, RM.capture.w, RM.capture.h);
+    else gl.viewport(0, 0, Module.canvas.width, Module.canvas.height);
     gl.clearColor(r, g, b, 1);
     gl.clearDepth(1);
     gl.depthMask(true);
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
   },
 
-  // The last 600 frames' times, and when the first frame was drawn.
+  // The last 600 frames' times, how many frames were drawn, and when the first was.
   rm_frame_done__deps: ['$RM'],
-  rm_frame_done: function (ms) {
+  rm_frame_done: function (ms, drawn) {
     var rm = Module.rm;
+    if (drawn) rm.framesDrawn = (rm.framesDrawn || 0) + 1;
     // For measuring: wait for the GPU (a software one in headless runs) too.
-    if (rm.finishFrames) {
+    if (rm.finishFrames && drawn) {
       var t0 = performance.now(), px = new Uint8Array(4);
       RM.gl.readPixels(0, 0, 1, 1, RM.gl.RGBA, RM.gl.UNSIGNED_BYTE, px);  // finish() does not wait in every browser
       ms += performance.now() - t0;
@@ -341,25 +538,65 @@ mergeInto(LibraryManager.library, {
     gl.bindVertexArray(null);
   },
 
-  // The frame just drawn as a PNG at the logical size, written to `path`.
-  rm_capture__deps: ['$RM'],
-  rm_capture: function (path) {
+  // Captures: the frame is drawn once more, into a framebuffer at twice the
+  // logical size, and written to `path` as a PNG at the logical size.
+  rm_capture_begin__deps: ['$RM'],
+  rm_capture_begin: function (w, h) {
+    var gl = RM.gl;
+    var fb = gl.createFramebuffer(), color = gl.createRenderbuffer(), depth = gl.createRenderbuffer();
+    gl.bindRenderbuffer(gl.RENDERBUFFER, color);
+    gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, w, h);
+    gl.bindRenderbuffer(gl.RENDERBUFFER, depth);
+    gl.renderbufferStorage(gl.RENDERBUFFER, gl.DEPTH_COMPONENT24, w, h);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+    gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, color);
+    gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.DEPTH_ATTACHMENT, gl.RENDERBUFFER, depth);
+    if (gl.checkFramebufferStatus(gl.FRAMEBUFFER) !== gl.FRAMEBUFFER_COMPLETE) {
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      [color, depth].forEach(function (r) { gl.deleteRenderbuffer(r); });
+      gl.deleteFramebuffer(fb);
+      return 0;
+    }
+    RM.capture = { fb: fb, color: color, depth: depth, w: w, h: h };
+    return 1;
+  },
+
+  rm_capture_end__deps: ['$RM'],
+  rm_capture_end: function (path) {
+    var gl = RM.gl, c = RM.capture;
+    if (!c) return 0;
+    RM.capture = null;
     try {
+      var px = new Uint8Array(c.w * c.h * 4);
+      gl.readPixels(0, 0, c.w, c.h, gl.RGBA, gl.UNSIGNED_BYTE, px);
+      // GL rows run bottom up; the picture is opaque whatever blending left in alpha.
+      var img = new ImageData(c.w, c.h), row = c.w * 4;
+      for (var y = 0; y < c.h; ++y) img.data.set(px.subarray((c.h - 1 - y) * row, (c.h - y) * row), y * row);
+      for (var i = 3; i < img.data.length; i += 4) img.data[i] = 255;
+      var big = document.createElement('canvas');
+      big.width = c.w;
+      big.height = c.h;
+      big.getContext('2d').putImageData(img, 0, 0);
       var out = document.createElement('canvas');
       out.width = 540;
       out.height = 960;
       var ctx = out.getContext('2d');
       ctx.imageSmoothingQuality = 'high';
-      ctx.drawImage(Module.canvas, 0, 0, 540, 960);
+      ctx.drawImage(big, 0, 0, 540, 960);
       var url = out.toDataURL('image/png');
       var bin = atob(url.slice(url.indexOf(',') + 1));
       var bytes = new Uint8Array(bin.length);
-      for (var i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+      for (var j = 0; j < bin.length; ++j) bytes[j] = bin.charCodeAt(j);
       FS.writeFile(UTF8ToString(path), bytes);
       return 1;
     } catch (e) {
       err('capture failed: ' + e);
       return 0;
+    } finally {
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.deleteRenderbuffer(c.color);
+      gl.deleteRenderbuffer(c.depth);
+      gl.deleteFramebuffer(c.fb);
     }
   },
 
@@ -529,25 +766,10 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Storage: the data folder lives in IndexedDB; every change is flushed at
-  // once, one flush at a time, and a change during a flush gets another.
+  // Storage: the data folder lives in IndexedDB (see RM.storeSync).
   rm_storage_changed__deps: ['$RM'],
   rm_storage_changed: function () {
-    var rm = Module.rm;
-    rm.dirty = true;
-    if (rm.flushing) return;
-    function flush() {
-      rm.dirty = false;
-      rm.flushing = true;
-      FS.syncfs(false, function (e) {
-        rm.flushing = false;
-        if (e) err('storage: cannot save to IndexedDB: ' + e);
-        else rm.flushes = (rm.flushes || 0) + 1;
-        if (rm.dirty) flush();
-        else (rm.flushWaiters || []).splice(0).forEach(function (f) { f(); });
-      });
-    }
-    flush();
+    RM.storeChanged();
   },
 
   // Web Audio. Clips decode while the game loads; nothing sounds before the
@@ -562,25 +784,34 @@ mergeInto(LibraryManager.library, {
     A.master = A.ctx.createGain();
     A.master.connect(A.ctx.destination);
     A.buffers = {};
-    Object.keys(rm.sounds || {}).forEach(function (name) {
+    function decode(name) {
       var bytes = rm.sounds[name];
       A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(function (b) {
         A.buffers[name] = b;
-        // A loop asked for while its clip was still decoding starts now.
+        // A loop asked for while its clip was still coming or decoding starts now.
         if (A.unlocked) A.pending = A.pending.filter(function (v) {
           if (!A.voices[v] || A.voices[v].clip !== name) return !!A.voices[v];
           A.startVoice(v);
           return false;
         });
       }).catch(function (e) { err('sound ' + name + ': cannot decode: ' + e); });
-    });
+    }
+    Object.keys(rm.sounds || {}).forEach(decode);
+    // Sounds the page fetches after the first frame.
+    rm.soundArrived = decode;
     A.unlocked = false;
     Module.rmGesture = function () {
       if (A.unlocked) return;
       A.ctx.resume().then(function () {
         if (A.unlocked) return;
         A.unlocked = true;
-        A.pending.splice(0).forEach(function (v) { if (A.voices[v]) A.startVoice(v); });
+        // Those whose clip is not decoded yet wait for it.
+        A.pending = A.pending.filter(function (v) {
+          if (!A.voices[v]) return false;
+          if (!A.buffers[A.voices[v].clip]) return true;
+          A.startVoice(v);
+          return false;
+        });
       });
     };
     A.startVoice = function (id) {
@@ -609,7 +840,7 @@ mergeInto(LibraryManager.library, {
     var A = Module.rm.audio;
     if (!A || !A.ctx) return -1;
     var name = UTF8ToString(clip);
-    if (!(Module.rm.sounds || {})[name]) return -1;
+    if (!(Module.rm.sounds || {})[name] && !Module.rm.soundsComing) return -1;
     var id = A.next++;
     A.voices[id] = { clip: name, volume: volume, loop: !!loop, src: null };
     if (A.unlocked && A.buffers[name]) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -27,22 +28,21 @@ uint32_t pack(Color c, bool withAlpha) {
 
 }  // namespace
 
-void SceneRenderer::draw(Engine& engine, float pixelScale) {
+bool SceneRenderer::draw(Engine& engine, float pixelScale, bool force) {
   scale_ = pixelScale;
   Camera* camera = Camera::main(engine);
-  const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
-  rm_frame_begin(bg.r, bg.g, bg.b);
+  background_ = camera ? camera->background : Color{0, 0, 0, 1};
   vertices_.clear();
   runs_.clear();
+  meshDraws_.clear();
 
+  // Gathered first: textures are made here, nothing is drawn yet.
   GameObject& root = engine.root();
   if (camera) {
     world_.clear();
     meshes_.clear();
     for (size_t i = 0; i < root.childCount(); ++i) collectWorld(*root.child(i));
-    // Meshes first: they are the 3D scenery, while sprites and labels in the
-    // world are flat marks meant to be read on top of it.
-    drawMeshes(*camera);
+    gatherMeshes(*camera);
     std::stable_sort(world_.begin(), world_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     const mat4 worldToClip = camera->viewProjection(kScreenSize);
     for (const auto& [c, order] : world_) {
@@ -62,8 +62,39 @@ void SceneRenderer::draw(Engine& engine, float pixelScale) {
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, top] : canvases) drawUi(*top);
-  flushQuads();
+
+  const bool same = sameAsLast();
+  if (same && !force) {
+    endFrame();
+    return false;
+  }
+  rm_frame_begin(background_.r, background_.g, background_.b);
+  // Meshes first: they are the 3D scenery, while sprites and labels in the
+  // world are flat marks meant to be read on top of it.
+  for (const MeshDraw& d : meshDraws_) rm_mesh_draw(d.id, d.params, d.lit, d.smooth, d.ortho, d.blended);
+  static_assert(sizeof(Vertex) == 10 * sizeof(float));
+  static_assert(sizeof(Run) == 3 * sizeof(int));
+  rm_draw_quads(reinterpret_cast<const float*>(vertices_.data()), int(vertices_.size()),
+                reinterpret_cast<const int*>(runs_.data()), int(runs_.size()));
+  if (!same) {
+    drawnOnce_ = true;
+    lastBackground_ = background_;
+    std::swap(lastVertices_, vertices_);
+    std::swap(lastRuns_, runs_);
+    std::swap(lastMeshDraws_, meshDraws_);
+  }
   endFrame();
+  return true;
+}
+
+// The same textures at the same places in the same order, the same meshes
+// under the same matrices, on the same background: the picture is the same.
+bool SceneRenderer::sameAsLast() const {
+  auto bytesEqual = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  return drawnOnce_ && std::memcmp(&background_, &lastBackground_, sizeof background_) == 0 &&
+         bytesEqual(vertices_, lastVertices_) && bytesEqual(runs_, lastRuns_) && bytesEqual(meshDraws_, lastMeshDraws_);
 }
 
 void SceneRenderer::collectWorld(GameObject& obj) {
@@ -133,15 +164,6 @@ void SceneRenderer::quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float
   runs_.back().count += 6;
 }
 
-void SceneRenderer::flushQuads() {
-  static_assert(sizeof(Vertex) == 10 * sizeof(float));
-  static_assert(sizeof(Run) == 3 * sizeof(int));
-  rm_draw_quads(reinterpret_cast<const float*>(vertices_.data()), int(vertices_.size()),
-                reinterpret_cast<const int*>(runs_.data()), int(runs_.size()));
-  vertices_.clear();
-  runs_.clear();
-}
-
 SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
   GpuMesh& g = gpuMeshes_[mesh.get()];
   g.lastUsed = frame_;
@@ -172,7 +194,7 @@ SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>
   return g;
 }
 
-void SceneRenderer::drawMeshes(const Camera& camera) {
+void SceneRenderer::gatherMeshes(const Camera& camera) {
   if (meshes_.empty()) return;
   const mat4 viewProj = camera.viewProjection(kScreenSize);
   const GameObject& camObj = *camera.gameObject();
@@ -209,7 +231,13 @@ void SceneRenderer::drawMeshes(const Camera& camera) {
                             camForward.x, camForward.y, camForward.z};
     std::copy_n(rest, 10, p + 41);
     const bool smooth = mr.mesh->normals.size() == mr.mesh->positions.size();
-    rm_mesh_draw(it.id, p, mr.lit, smooth, camera.orthographic, it.blended);
+    MeshDraw& d = meshDraws_.emplace_back();
+    d.id = it.id;
+    std::copy_n(p, 51, d.params);
+    d.lit = mr.lit;
+    d.smooth = smooth;
+    d.ortho = camera.orthographic;
+    d.blended = it.blended;
   }
 }
 

@@ -2,7 +2,9 @@
 // Draws a scene with WebGL in the desktop renderer's order: the world through
 // the main camera (meshes with a depth buffer, then sprites and labels by
 // sortingOrder), then every root Canvas in ascending sortOrder. Sprites and
-// text are rasterised by the browser at the size they are seen.
+// text are rasterised by the browser at the size they are seen. As on the
+// desktop, a frame is gathered first and drawn only when it differs from the
+// last one drawn.
 #include <array>
 #include <map>
 #include <memory>
@@ -22,7 +24,10 @@ namespace rillmark::web {
 
 class SceneRenderer {
  public:
-  void draw(Engine& engine, float pixelScale);
+  // Draws into the current target at `pixelScale` pixels per logical pixel;
+  // draws nothing and returns false when the frame is the last one drawn,
+  // unless `force`.
+  bool draw(Engine& engine, float pixelScale, bool force = false);
 
  private:
   struct Vertex {
@@ -32,6 +37,13 @@ class SceneRenderer {
   };
   struct Run {
     int texture, first, count;
+  };
+  // One mesh draw: its model, view-projection and normal matrices, tint, camera
+  // position and forward, as rm_mesh_draw takes them.
+  struct MeshDraw {
+    int id;
+    float params[51];
+    int lit, smooth, ortho, blended;
   };
   struct Sized {
     int texture = 0;
@@ -62,11 +74,11 @@ class SceneRenderer {
   void drawImage(const Image& image, const Mapper& map);
   void drawLabel(const Label& label, const Mapper& map);
   void quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
-  void drawMeshes(const Camera& camera);
+  void gatherMeshes(const Camera& camera);
   int spriteTexture(const std::string& name, vec2 pixels);
   const Text* text(const Label& label, int pixelSize, int wrap);
   GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
-  void flushQuads();
+  bool sameAsLast() const;
   void endFrame();
 
   float scale_ = 1;
@@ -75,6 +87,14 @@ class SceneRenderer {
   std::vector<const MeshRenderer*> meshes_;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
+  std::vector<MeshDraw> meshDraws_;
+  Color background_{0, 0, 0, 1};
+  // The last frame drawn.
+  bool drawnOnce_ = false;
+  std::vector<Vertex> lastVertices_;
+  std::vector<Run> lastRuns_;
+  std::vector<MeshDraw> lastMeshDraws_;
+  Color lastBackground_{0, 0, 0, 1};
   std::vector<float> scratch_;
   std::unordered_map<std::string, Sprite> sprites_;
   std::map<std::tuple<std::string, int, uint32_t, uint32_t, bool, int, int>, Text> texts_;

@@ -11,6 +11,11 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <vector>
 
 #include "platform/http.h"
 #include "platform/json.h"
@@ -36,12 +41,16 @@ std::string oneTapLevel() {
 
 // The service on a free loopback port; it prints where it listens.
 struct LevelService {
-  LevelService(const fs::path& folder, const fs::path& out) {
+  LevelService(const fs::path& folder, const fs::path& out, const fs::path& web = {}) {
     pid = fork();
     if (pid == 0) {
       std::freopen(out.c_str(), "w", stdout);
-      execl(RILLMARK_LEVEL_SERVICE, "rillmark-level-service", "--dir", folder.c_str(), "--port", "0",
-            static_cast<char*>(nullptr));
+      if (web.empty())
+        execl(RILLMARK_LEVEL_SERVICE, "rillmark-level-service", "--dir", folder.c_str(), "--port", "0",
+              static_cast<char*>(nullptr));
+      else
+        execl(RILLMARK_LEVEL_SERVICE, "rillmark-level-service", "--dir", folder.c_str(), "--port", "0", "--web",
+              web.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; pid > 0 && i < 200 && base.empty(); ++i) {
@@ -143,6 +152,122 @@ TEST(LevelService, AnswersAreValidJsonAndStayInsideTheFolder) {
   const std::string printed = slurp(root / "service.txt");
   EXPECT_NE(printed.find("setUserName username=\"a\\nfake line\" score=\"1\"\n"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("\nfake line"), std::string::npos) << printed;
+  fs::remove_all(root);
+}
+
+// A connection to the service, spoken to byte for byte.
+int connectTo(const std::string& base) {
+  const int port = std::stoi(base.substr(base.rfind(':') + 1));
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The whole answer to one request sent as it is (HTTP/1.0: the server closes).
+std::string rawRequest(const std::string& base, const std::string& request) {
+  const int fd = connectTo(base);
+  if (fd < 0) return {};
+  (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer;
+  char buf[4096];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 5000) > 0) {
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    answer.append(buf, size_t(n));
+  }
+  close(fd);
+  return answer;
+}
+
+std::string get(const std::string& base, const std::string& path, const std::string& headers = {}) {
+  return rawRequest(base, "GET " + path + " HTTP/1.0\r\nHost: x\r\n" + headers + "\r\n");
+}
+
+bool hasHeader(const std::string& answer, const std::string& line) {
+  const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
+  return head.find("\r\n" + line + "\r\n") != std::string::npos || head.ends_with("\r\n" + line);
+}
+
+TEST(LevelService, ServesOnlyTheWebFolderWithItsHeaders) {
+  const fs::path root = fs::temp_directory_path() / ("rillmark-web-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "levels");
+  fs::create_directories(root / "site" / "sounds");
+  std::ofstream(root / "site" / "index.html") << "<html lang=\"en\"></html>";
+  std::ofstream(root / "site" / "rillmark.0123456789ab.wasm") << std::string(4000, 'w');
+  std::ofstream(root / "site" / "rillmark.0123456789ab.wasm.gz") << "packed";
+  std::ofstream(root / "site" / ".hidden") << "hidden";
+  std::ofstream(root / "outside.txt") << "secret";
+  fs::create_directories(root / "outside");
+  std::ofstream(root / "outside" / "passwd") << "secret";
+  fs::create_symlink(root / "outside", root / "site" / "etcdir");
+  fs::create_symlink(root / "outside.txt", root / "site" / "link.txt");
+  fs::create_symlink(root / "site" / "index.html", root / "site" / "inside.html");
+  LevelService service(root / "levels", root / "service.txt", root / "site");
+  ASSERT_FALSE(service.base.empty()) << slurp(root / "service.txt");
+
+  const std::string page = get(service.base, "/");
+  EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page;
+  EXPECT_TRUE(hasHeader(page, "X-Content-Type-Options: nosniff")) << page;
+  EXPECT_TRUE(hasHeader(page, "Cache-Control: no-cache")) << page;
+  EXPECT_NE(page.find("Content-Security-Policy: default-src 'self'; script-src 'self' 'wasm-unsafe-eval';"),
+            std::string::npos) << page;
+  EXPECT_EQ(page.find("data-test-mode"), std::string::npos) << "a public page is marked for testing";
+  EXPECT_EQ(get(service.base, "/inside.html").rfind("HTTP/1.1 200", 0), 0u);
+
+  // Out of the folder, hidden, cut short at a NUL, or not a file: a small 404.
+  for (const char* path : {"/etcdir/passwd", "/link.txt", "/index.html%00.svg", "/%2e%2e/outside.txt",
+                           "/../outside.txt", "/.hidden", "/sounds", "/nothing.js", "/sounds/..%2F..%2Foutside.txt"}) {
+    const std::string a = get(service.base, path);
+    EXPECT_EQ(a.rfind("HTTP/1.1 404", 0), 0u) << path << "\n" << a;
+    EXPECT_EQ(a.find("secret"), std::string::npos) << path;
+    EXPECT_TRUE(hasHeader(a, "X-Content-Type-Options: nosniff")) << path;
+    EXPECT_LT(a.size() - a.find("\r\n\r\n"), 64u) << path;
+  }
+
+  // Hashed names are immutable, and come compressed where the browser takes it.
+  const std::string packed = get(service.base, "/rillmark.0123456789ab.wasm", "Accept-Encoding: gzip, deflate\r\n");
+  EXPECT_TRUE(hasHeader(packed, "Content-Encoding: gzip")) << packed;
+  EXPECT_TRUE(hasHeader(packed, "Content-Type: application/wasm")) << packed;
+  EXPECT_TRUE(hasHeader(packed, "Cache-Control: public, max-age=31536000, immutable")) << packed;
+  EXPECT_TRUE(packed.ends_with("\r\n\r\npacked")) << packed;
+  const std::string plain = get(service.base, "/rillmark.0123456789ab.wasm", "Accept-Encoding: br;q=0, gzip;q=0\r\n");
+  EXPECT_FALSE(hasHeader(plain, "Content-Encoding: gzip")) << plain;
+  EXPECT_TRUE(plain.ends_with(std::string(4000, 'w')));
+  fs::remove_all(root);
+}
+
+TEST(LevelService, SlowClientsDoNotStopItAnsweringOthers) {
+  const fs::path root = fs::temp_directory_path() / ("rillmark-slow-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "levels");
+  fs::create_directories(root / "site");
+  std::ofstream(root / "site" / "index.html") << "<html lang=\"en\"></html>";
+  LevelService service(root / "levels", root / "service.txt", root / "site");
+  ASSERT_FALSE(service.base.empty());
+  // Twenty clients that send their request a byte at a time and never finish it.
+  std::vector<int> slow;
+  for (int i = 0; i < 20; ++i) {
+    const int fd = connectTo(service.base);
+    ASSERT_GE(fd, 0);
+    (void)!send(fd, "G", 1, MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int fd : slow) (void)!send(fd, "E", 1, MSG_NOSIGNAL);
+    const std::string a = get(service.base, "/index.html");
+    EXPECT_EQ(a.rfind("HTTP/1.1 200", 0), 0u) << "round " << round << ": " << a;
+  }
+  for (int fd : slow) close(fd);
   fs::remove_all(root);
 }
 

@@ -35,3 +35,82 @@ TEST(FrameLoop, AQuitAskedWhileStartingEndsThatRunAndOnlyThatRun) {
   EXPECT_EQ(app::run(engine, backend, config), 0);
   EXPECT_EQ(app::run(engine, backend, config), 5);
 }
+
+namespace {
+
+// A backend whose clock moves a frame per drawn frame and by the whole of
+// every wait; it ends the run after `frames` frames, and can move the mouse.
+class WaitingBackend : public HeadlessBackend {
+ public:
+  int frames = 0;
+  int moveMouseAt = -1;
+  std::vector<double> waits;
+  bool pumpEvents(Input& in) override {
+    if (pumped_ == moveMouseAt) in.moveMouse({10, 10});
+    return pumped_++ < frames;
+  }
+  void render(Engine& e) override {
+    HeadlessBackend::render(e);
+    clock_ += 1.0 / 60.0;
+  }
+  double now() override { return clock_; }
+  void waitForEvents(double seconds) override {
+    waits.push_back(seconds);
+    clock_ += seconds;
+  }
+
+ private:
+  int pumped_ = 0;
+  double clock_ = 0;
+};
+
+class Scenery : public Behaviour<Scenery> {
+ public:
+  int updates = 0;
+  void update() override { ++updates; }
+  bool ambient() const override { return true; }
+};
+
+class Counting : public Behaviour<Counting> {
+ public:
+  bool busy() const override { return true; }
+};
+
+}  // namespace
+
+// At rest the loop waits for its next timed call instead of running frames,
+// at most a second at a time, and the call still comes on time.
+TEST(FrameLoop, AStillScreenWaitsForItsNextTimedCall) {
+  Engine engine;
+  GameObject* o = engine.createObject("timer");
+  auto* busy = o->addComponent<Counting>();
+  WaitingBackend live;
+  live.frames = 12;
+  app::run(engine, live, {});
+  EXPECT_TRUE(live.waits.empty()) << "a busy component keeps frames coming";
+
+  busy->setEnabled(false);
+  WaitingBackend still;
+  double firedAt = -1;
+  busy->invoke("later", 2.5f, [&] { firedAt = still.now(); });
+  still.frames = 8;
+  app::run(engine, still, {});
+  ASSERT_FALSE(still.waits.empty());
+  for (double w : still.waits) EXPECT_LE(w, 1.0);
+  EXPECT_GE(firedAt, 2.5);
+  EXPECT_LT(firedAt, 2.5 + 0.1) << "the frame after a wait gets the time waited";
+}
+
+// Scenery moves until the player has left it alone for 3 s, then pauses
+// (not updated, and the loop waits) until the next input.
+TEST(FrameLoop, SceneryPausesWhenLeftAloneAndMovesAgainAtTheNextInput) {
+  Engine engine;
+  auto* scenery = engine.createObject("mill")->addComponent<Scenery>();
+  WaitingBackend backend;
+  backend.frames = 400;
+  backend.moveMouseAt = 300;
+  app::run(engine, backend, {});
+  // 3 s of frames from the start and 100 after the mouse moved; waits between.
+  EXPECT_NEAR(scenery->updates, 280, 4);
+  EXPECT_FALSE(backend.waits.empty());
+}

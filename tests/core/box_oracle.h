@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/board_harness.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "platform/physics.h"

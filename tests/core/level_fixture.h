@@ -72,8 +72,8 @@ struct Board {
 #include <set>
 #include <vector>
 
-#include "core/grid.h"
-#include "core/tile_templates.h"
+#include "rules/grid.h"
+#include "rules/tile_templates.h"
 
 namespace rillmark::testing {
 

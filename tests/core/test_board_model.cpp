@@ -7,9 +7,9 @@
 #include <random>
 
 #include "box_oracle.h"
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/map_handler.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "level_fixture.h"
 #include "platform/log.h"
 #include "platform/resources.h"

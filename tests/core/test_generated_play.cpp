@@ -6,6 +6,7 @@
 
 #include "core/game_script.h"
 #include "core/generated_play.h"
+#include "rules/level_generator.h"
 #include "platform/prefs.h"
 
 namespace rillmark {
@@ -48,8 +49,34 @@ TEST_F(GeneratedPlay, TheWeekRisesFromAnEasyMondayToAHardSunday) {
     EXPECT_GT(dailyDifficulty(monday + k), previous) << k;
     previous = dailyDifficulty(monday + k);
   }
+  EXPECT_EQ(dailyDifficulty(monday + 6), kMaxDifficulty);
   EXPECT_EQ(dailyDifficulty(monday + 7), dailyDifficulty(monday));
   EXPECT_NE(dailySeed(monday), dailySeed(monday + 7));
+}
+
+// Every player, every build and the level service must get the same level for
+// a date: its document is pinned byte for byte (as a hash of its text). A
+// change to the generator that moves these must be a deliberate one.
+TEST_F(GeneratedPlay, TheLevelOfADateIsPinnedByteForByte) {
+  auto fnv1a = [](const std::string& s) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+  };
+  const struct {
+    const char* date;
+    size_t length;
+    uint64_t hash;
+  } pinned[] = {{"2027-01-03", 5156, 12462280056751629361ull},
+                {"2027-01-04", 5165, 9894732704888757810ull},
+                {"2028-02-29", 5164, 10307970737502900166ull}};
+  for (const auto& p : pinned) {
+    ASSERT_TRUE(startDaily(p.date));
+    const std::string& text = current().text;
+    EXPECT_EQ(text.size(), p.length) << p.date;
+    EXPECT_EQ(fnv1a(text), p.hash) << p.date;
+    stop();
+  }
 }
 
 // The daily's banner names the weekday, the date and the day's difficulty in words.
@@ -157,6 +184,11 @@ TEST_F(GeneratedPlay, EndlessRunsGetHarderAndKeepTheirPlaceAndBest) {
   EXPECT_EQ(endlessDifficulty(0), 1);
   EXPECT_EQ(endlessDifficulty(3), 2);
   EXPECT_EQ(endlessDifficulty(500), 10);
+  // Past the last band the boards grow, three levels a step, up to the most.
+  const struct {
+    int depth, growth;
+  } growth[] = {{0, 0}, {26, 0}, {27, 0}, {29, 0}, {30, 1}, {33, 2}, {36, 3}, {500, kMaxGrowth}};
+  for (const auto& g : growth) EXPECT_EQ(endlessGrowth(g.depth), g.growth) << g.depth;
   ASSERT_TRUE(startEndless());
   EXPECT_EQ(GameScript::selectedLevel, kGeneratedLevel);
   const std::string first = current().text;

@@ -4,7 +4,7 @@
 
 #include "core/game_script.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "core/tile_objects.h"
 #include "level_fixture.h"
 #include "platform/engine.h"
 #include "platform/physics.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/game_script.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
+#include "core/tile_objects.h"
 #include "platform/json.h"
 #include "level_fixture.h"
 #include "platform/ui.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/board_harness.h"
-#include "core/level_check.h"
-#include "core/tile_templates.h"
+#include "rules/level_check.h"
+#include "rules/tile_templates.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "screens/level_script.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "core/level_check.h"
-#include "core/tile_templates.h"
+#include "rules/level_check.h"
+#include "rules/tile_templates.h"
 #include "online/deployment.h"
 #include "online/server_comunication.h"
 #include "platform/engine.h"

@@ -71,6 +71,9 @@ void expectMenuLikeBuildTree(const std::string& binary, const fs::path& contentD
   ASSERT_EQ(game.code, 0) << game.out;
   EXPECT_NE(game.out.find("content folder: " + contentDir.lexically_normal().string() + "\n"), std::string::npos)
       << game.out;
+  // A first start (an empty data folder): the menu's pictures and texts come
+  // rasterised with the game, none is made.
+  EXPECT_EQ(game.out.find("made "), std::string::npos) << game.out;
   const Result ref = shootMenu(RILLMARK_BINARY, scratch.path() / "reference", scratch.path() / "reference.png");
   ASSERT_EQ(ref.code, 0) << ref.out;
 

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "core/board_harness.h"
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "core/game_script.h"
 #include "core/generated_play.h"
 #include "core/soil.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "online/deployment.h"
 #include "online/score_queue.h"
 #include "online/server_comunication.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/board_harness.h"
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "core/map_handler.h"
 #include "online/deployment.h"
 #include "online/server_comunication.h"

@@ -316,3 +316,54 @@ TEST_F(PrefsTest, SavingUnchangedValuesWritesNothing) {
   EXPECT_NE(readRaw(file("prefs.json")), "marker");
   Prefs::close();
 }
+
+// Two browser tabs of the game share one store: before each save the page
+// takes in what the other saved meanwhile, key by key.
+TEST_F(PrefsTest, RefreshMergesWhatAnotherProcessSavedKeyByKey) {
+  const std::string path = file("prefs.json");
+  writeRaw(path, R"({"coins": {"i": 0}, "level1_1": {"i": 0}, "SoundState": {"i": 1}, "old": {"i": 3}})");
+  Prefs::open(path);
+  // The other window completes a level and drops a key; this one flips a setting.
+  writeRaw(path, R"({"coins": {"i": 900}, "level1_1": {"i": 1}, "Levels": {"i": 1}, "SoundState": {"i": 1}})");
+  Prefs::setInt("SoundState", 0);
+  Prefs::refresh();
+  ASSERT_TRUE(Prefs::save());
+  Prefs::close();
+  Prefs::open(path);
+  EXPECT_EQ(Prefs::getInt("coins"), 900);
+  EXPECT_EQ(Prefs::getInt("level1_1"), 1);
+  EXPECT_EQ(Prefs::getInt("Levels"), 1);
+  EXPECT_EQ(Prefs::getInt("SoundState", 1), 0);
+  EXPECT_FALSE(Prefs::hasKey("old"));
+
+  // Both changed the same key: the saver's value stands; a key deleted here stays deleted.
+  writeRaw(path, R"({"coins": {"i": 5}, "level1_1": {"i": 1}, "Levels": {"i": 2}, "SoundState": {"i": 0}})");
+  Prefs::setInt("coins", 7);
+  Prefs::deleteKey("Levels");
+  Prefs::refresh();
+  ASSERT_TRUE(Prefs::save());
+  ASSERT_TRUE(Prefs::flush());
+  const auto stored = rillmark::json::parse(readRaw(path));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->memberNames(), (std::vector<std::string>{"SoundState", "coins", "level1_1"}));
+  EXPECT_EQ(Prefs::getInt("coins"), 7);
+}
+
+TEST_F(PrefsTest, RefreshTakesInOtherSavesAndKeepsUnsavedChanges) {
+  const std::string path = file("prefs.json");
+  Prefs::open(path);
+  Prefs::setInt("coins", 100);
+  ASSERT_TRUE(Prefs::save());
+  ASSERT_TRUE(Prefs::flush());
+  Prefs::setString("name", "mine");  // not saved yet
+  writeRaw(path, R"({"coins": {"i": 300}, "tutorial": {"i": 1}, "name": {"s": "theirs"}})");
+  Prefs::refresh();
+  EXPECT_EQ(Prefs::getInt("coins"), 300);
+  EXPECT_EQ(Prefs::getInt("tutorial"), 1);
+  EXPECT_EQ(Prefs::getString("name"), "mine");
+  EXPECT_TRUE(Prefs::hasUnsavedChanges());
+  // A damaged file is not taken in.
+  writeRaw(path, R"({"coins": {"i": )");
+  Prefs::refresh();
+  EXPECT_EQ(Prefs::getInt("coins"), 300);
+}

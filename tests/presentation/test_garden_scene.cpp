@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/garden_parts.h"
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "garden_fixture.h"
 #include "platform/physics.h"
 #include "platform/ui.h"

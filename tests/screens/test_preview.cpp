@@ -1,7 +1,7 @@
 // The main menu's still preview of the level the player goes on with.
 #include <map>
 
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
 #include "platform/input.h"

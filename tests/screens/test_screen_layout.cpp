@@ -3,7 +3,7 @@
 
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/render.h"
 #include "platform/ui_events.h"
 #include "presentation/coins.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <set>
 
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "core/soil.h"
 #include "platform/input.h"
 #include "platform/render.h"

@@ -155,6 +155,11 @@ TEST(Vibration, AnAttachedControllerRumblesAndADetachedOneNoLonger) {
   ASSERT_TRUE(backend.ok());
   Input input;
   backend.pumpEvents(input);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the first frame does not wait for controllers";
+  Engine engine;
+  backend.render(engine);
+  backend.pumpEvents(input);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   EXPECT_FALSE(backend.canVibrate());
   EXPECT_FALSE(backend.vibrate(60));
 

@@ -285,3 +285,57 @@ TEST_F(SpriteFixture, SeveralNewLabelsHoldTheirFrameBack) {
 
 }  // namespace
 }  // namespace rillmark::test
+
+namespace rillmark::test {
+namespace {
+
+// The rasters the build makes are read first, wherever the game is installed
+// (the fonts in another folder, with other times); the folder is never written,
+// and changed art is not taken from it.
+TEST_F(SpriteFixture, ShippedRastersAreReadBeforeTheCacheAndNeverWritten) {
+  const fs::path built = scratch_ / "built-fonts", installed = scratch_ / "installed-fonts";
+  for (const fs::path& d : {built, installed}) {
+    fs::create_directories(d);
+    fs::copy_file(fs::path(RILLMARK_CONTENT_DIR) / "fonts" / "Comfortaa-Bold.ttf", d / "Comfortaa-Bold.ttf");
+  }
+  fs::last_write_time(installed / "Comfortaa-Bold.ttf", fs::file_time_type::clock::now() - std::chrono::hours(50));
+  auto text = [&](sdl::TextCache& c) {
+    const sdl::TextImage* t = c.get("Level 1", 30, Color{1, 1, 1, 1}, Color{0, 0, 0, 1}, true, 200, TextAlign::Center);
+    return t ? pixels(t->texture) : std::vector<Uint32>{};
+  };
+  std::vector<Uint32> picture, label;
+  {
+    // As the build does: a start that keeps what it made, then its folder shipped.
+    auto a = cache();
+    picture = pixels(a->get("pic", {80, 40}));
+    sdl::TextCache texts(renderer_, built.string(), nullptr, scratch_ / "rasters");
+    label = text(texts);
+    ASSERT_FALSE(label.empty());
+  }
+  fs::rename(scratch_ / "rasters", scratch_ / "shipped");
+  auto count = [&] { return std::distance(fs::directory_iterator(scratch_ / "shipped"), fs::directory_iterator{}); };
+  const auto shipped = count();
+
+  auto b = cache();
+  b->readShippedFrom(scratch_ / "shipped");
+  EXPECT_EQ(pixels(b->get("pic", {80, 40})), picture);
+  EXPECT_EQ(b->rasterisations(), 0);
+  sdl::TextCache texts(renderer_, installed.string(), nullptr, scratch_ / "rasters");
+  texts.readShippedFrom(scratch_ / "shipped");
+  EXPECT_EQ(text(texts), label);
+  EXPECT_EQ(texts.renders(), 0) << "the same font elsewhere is the same font";
+
+  b->get("pic", {60, 30});
+  EXPECT_EQ(b->rasterisations(), 1);
+  EXPECT_EQ(count(), shipped) << "new sizes go to the cache";
+  EXPECT_TRUE(fs::exists(scratch_ / "rasters"));
+
+  writeSvg("#ff0000");
+  auto c = cache();
+  c->readShippedFrom(scratch_ / "shipped");
+  EXPECT_NE(pixels(c->get("pic", {80, 40})), picture);
+  EXPECT_EQ(c->rasterisations(), 1);
+}
+
+}  // namespace
+}  // namespace rillmark::test

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/generated_play.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 #include "server/database.h"
 #include "server/levels.h"
 #include "server/replay.h"

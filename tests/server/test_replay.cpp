@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "server/names.h"
 #include "server_fixture.h"
 
@@ -147,6 +147,23 @@ TEST(LevelCache, TheServersLevelIsTheGamesLevelForTheDate) {
   }
   EXPECT_EQ(cache.daily(day), server);  // made once
   EXPECT_NE(cache.daily(day + 1), server);
+}
+
+// Past the hardest difficulty the game's endless boards grow; the server's must too.
+TEST(LevelCache, TheServersEndlessLevelIsTheGamesPastTheHardest) {
+  LevelCache cache;
+  for (int depth : {2, 31}) {
+    const auto made = generateLevel(generated::endlessSeed(7, depth), generated::endlessDifficulty(depth),
+                                    generated::endlessGrowth(depth));
+    ASSERT_TRUE(made);
+    const BoardModel game = BoardModel::fromDocument(*json::parse(made->document));
+    const auto server = cache.endless(7, depth);
+    ASSERT_TRUE(server);
+    for (int c = 0; c < kCellCount; ++c) {
+      EXPECT_EQ(server->cells[size_t(c)].openings, game.cells[size_t(c)].openings) << depth << " cell " << c;
+      EXPECT_EQ(server->cells[size_t(c)].end, game.cells[size_t(c)].end) << depth << " cell " << c;
+    }
+  }
 }
 
 TEST(Names, WhatANameMayBe) {

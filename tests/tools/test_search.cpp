@@ -6,7 +6,7 @@
 
 #include "level_fixture.h"
 #include "tools/levels/game_board.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 
 using namespace rillmark;
 using namespace rillmark::levels;
@@ -161,6 +161,27 @@ TEST(LevelSearch, CountsEachWayThroughTheTilesOnce) {
     EXPECT_TRUE(r.solvable) << c.name;
     EXPECT_EQ(r.distinct.size(), c.distinct) << c.name;
   }
+}
+
+// A source above a three-way pipe with two ways on to one sprout: straight
+// down (in either of two orientations of the three-way pipe), or round by the
+// right through two more pipes. Three solutions whose tiles are all needed.
+std::map<int, Cell> threeWays() {
+  return {{2, source(3)}, {7, pipe(ThreeRight, 1)}, {8, pipe(WideBend, 0)}, {13, pipe(Bend, 0)}, {12, sprout(1)}};
+}
+
+TEST(LevelSearch, CountsEachSolutionOnceAndStopsAtTheCap) {
+  const BoardModel m = BoardModel::fromDocument(*json::parse(levelText(threeWays())));
+  const SearchResult all = solve(m);
+  ASSERT_TRUE(all.complete && all.solvable);
+  EXPECT_EQ(all.distinct.size(), 3u);
+  EXPECT_FALSE(all.distinctCapped);
+  for (size_t a = 0; a < all.distinct.size(); ++a)
+    for (size_t b = a + 1; b < all.distinct.size(); ++b)
+      EXPECT_TRUE(all.distinct[a].taps != all.distinct[b].taps || all.distinct[a].path != all.distinct[b].path);
+  const SearchResult capped = solve(m, {20'000'000, 2});
+  EXPECT_EQ(capped.distinct.size(), 2u);
+  EXPECT_TRUE(capped.distinctCapped);
 }
 
 }  // namespace

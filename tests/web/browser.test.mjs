@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import path from 'node:path';
 import {
   paths, tempDir, startService, launchBrowser, openGame, waitFor, waitScene, state, sleep, tap, readFile,
@@ -24,7 +25,8 @@ let browser, site, published;
 const levels = tempDir('levels');
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(paths.site, 'rillmark.wasm')), `no web build in ${paths.site}`);
+  assert.ok(fs.existsSync(path.join(paths.site, 'index.html')) && fs.readdirSync(paths.site).some((f) => /^rillmark\.[0-9a-f]+\.wasm$/.test(f)),
+    `no web build in ${paths.site}`);
   site = await startService(tempDir('empty'), paths.site);
   published = await startService(levels);
   browser = await launchBrowser();
@@ -313,5 +315,254 @@ test('level downloads keep the desktop client limits: an error status, a server 
   } finally {
     for (const res of held) res.destroy();
     server.close();
+  }
+});
+
+// Level 1 from the menu to the claimed reward, by taps (the fewest: cells 12 and 17).
+async function playLevel1(page) {
+  await tap(page, ...MENU_PLAY);
+  await waitScene(page, 'PlayScene');
+  await waitFor(page, () => Module.state().board && Module.state().board.cells.length > 0);
+  await sleep(800);
+  const s = await state(page);
+  for (const id of [12, 17]) {
+    const cell = s.board.cells.find((c) => c.cell === id);
+    await tap(page, cell.centre[0], cell.centre[1]);
+    await sleep(1200);
+  }
+  await waitFor(page, () => Module.state().complete === true);
+  await waitFor(page, () => { const p = Module.state().panel; return p !== null && p !== 'tutorial_panel'; }, 10000);
+  await sleep(1500);
+  await tap(page, 270, 682);
+  await waitFor(page, () => Module.state().coins > 0, 10000);
+}
+
+// What IndexedDB holds as the preference file, read by the page as any tab would.
+function storedPrefs(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/data/prefs.json');
+      get.onsuccess = () => resolve(get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null);
+      get.onerror = () => reject(get.error);
+    };
+  }));
+}
+const prefsOf = async (page) => JSON.parse((await readFile(page, '/data/prefs.json')).toString());
+
+test('two tabs: a level completed in one and a setting changed in the other are both kept, key by key', async () => {
+  const ctx = await browser.createBrowserContext();
+  const a = await openGame(ctx, `${site.url}?nosw&scene=MenuScene`);
+  const b = await openGame(ctx, `${site.url}?nosw&scene=MenuScene`);
+  await sleep(800);
+  await a.bringToFront();
+  await playLevel1(a);
+  await sleep(1500);  // the periodic save
+  await a.evaluate(() => Module.whenSaved());
+  const mine = await prefsOf(a);
+  assert.equal(mine.level1_1?.i, 1, JSON.stringify(mine));
+  assert.ok(mine.coins?.i > 0);
+  assert.notEqual(mine.SoundState?.i, 0, 'the sound was off before it was turned off');
+
+  // The other tab, still on the menu, turns all sound off in the settings.
+  await b.bringToFront();
+  await tap(b, 482, 44);
+  await waitFor(b, () => Module.state().panel === 'setting_panel');
+  await sleep(800);
+  await tap(b, 410, 350);  // the switch of "All sound"
+  await waitFor(b, () => JSON.parse(Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).SoundState?.i === 0);
+  await b.evaluate(() => Module.whenSaved());
+  const theirs = await prefsOf(b);
+  assert.equal(theirs.SoundState?.i, 0, JSON.stringify(theirs));
+
+  const stored = await storedPrefs(b);
+  const expected = { ...mine, SoundState: { i: 0 } };
+  assert.deepEqual(stored, expected, 'IndexedDB lost a key of one of the tabs');
+  // Each tab takes in the other's keys (the first at once, by its channel).
+  await waitFor(a, () => Module.state().coins > 0 && JSON.parse(Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).SoundState?.i === 0);
+  await waitFor(b, (c) => Module.state().coins === c, 20000, mine.coins.i);
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await ctx.close();
+});
+
+test('an idle screen draws nothing, a turning tile draws every frame, at most two pixels to a point', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  await page.goto(`${site.url}?nosw&scene=MenuScene`);
+  await waitFor(page, () => window.Module && Module.calledRun && Module.rm.framesDrawn > 0, 60000);
+  const canvas = await page.evaluate(() => ({
+    width: Module.canvas.width, css: Module.canvas.getBoundingClientRect().width,
+    preserve: Module.canvas.getContext('webgl2').getContextAttributes().preserveDrawingBuffer,
+  }));
+  assert.ok(canvas.width <= Math.ceil(canvas.css * 2), JSON.stringify(canvas));
+  assert.equal(canvas.preserve, false);
+  const drawnOver = async (ms) => {
+    const [f0, d0] = await page.evaluate(() => [Module.rm.frameTimes.length, Module.rm.framesDrawn]);
+    await sleep(ms);
+    const [f1, d1] = await page.evaluate(() => [Module.rm.frameTimes.length, Module.rm.framesDrawn]);
+    return { frames: f1 - f0, drawn: d1 - d0 };
+  };
+  await sleep(1500);
+  const menu = await drawnOver(2000);
+  assert.ok(menu.frames > 30, 'the game stopped running: ' + JSON.stringify(menu));
+  assert.equal(menu.drawn, 0, 'the still menu was drawn again: ' + JSON.stringify(menu));
+
+  // Logical points to the phone's page.
+  const r = await page.evaluate(() => Module.canvas.getBoundingClientRect().toJSON());
+  const at = (x, y) => page.touchscreen.tap(r.x + x * r.width / 540, r.y + y * r.height / 960);
+  await at(...MENU_PLAY);
+  await waitScene(page, 'PlayScene');
+  await waitFor(page, () => Module.state().board && Module.state().board.cells.length > 0);
+  await sleep(2500);
+  const still = await drawnOver(1500);
+  assert.equal(still.drawn, 0, 'the still board was drawn again: ' + JSON.stringify(still));
+  // A tile turns for a second: every frame of it is drawn.
+  const cell = (await state(page)).board.cells.find((c) => c.cell === 12);
+  await at(...cell.centre);
+  const turning = await drawnOver(700);
+  assert.ok(turning.frames > 5 && turning.drawn >= turning.frames - 2, 'the turn skipped frames: ' + JSON.stringify(turning));
+
+  // Turned to a tablet's landscape: the canvas follows the window and is drawn again.
+  await sleep(1500);
+  const before = await page.evaluate(() => [Module.canvas.width, Module.rm.framesDrawn]);
+  await page.setViewport({ width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  await waitFor(page, (w, d) => Module.canvas.width !== w && Module.rm.framesDrawn > d, 10000, ...before);
+  const after = await page.evaluate(() => ({ width: Module.canvas.width, css: Module.canvas.getBoundingClientRect().width }));
+  assert.ok(after.width <= Math.ceil(after.css * 2) && after.width >= Math.floor(after.css * 2) - 1, JSON.stringify(after));
+  
+  await ctx.close();
+});
+
+test('a link does not configure the public page: no options, no other level service', async () => {
+  let asked = 0;
+  const other = http.createServer((req, res) => { asked++; res.statusCode = 404; res.end(); });
+  await new Promise((r) => other.listen(0, '127.0.0.1', r));
+  const pub = await startService(tempDir('empty'), paths.site, { publicPage: true });
+  try {
+    const ctx = await browser.createBrowserContext();
+    const evil = encodeURIComponent(`http://127.0.0.1:${other.address().port}/`);
+    const page = await openGame(ctx, `${pub.url}?nosw&scene=LevelScene&frames=5&args=--scene%20PlayScene&service=${evil}`);
+    await sleep(3000);
+    assert.equal((await state(page)).scene, 'IntroScene', 'the address chose the scene');
+    const args = await page.evaluate(() => Module.arguments);
+    assert.deepEqual(args, ['--data-dir', '/data', '--set', `service_base=${pub.url}`]);
+    assert.equal(asked, 0, 'the game asked the service named in the address');
+    await ctx.close();
+  } finally {
+    pub.stop();
+    other.close();
+  }
+});
+
+test('the page installs as an app, passes its content policy and tells a screen reader how loading goes', async () => {
+  // Not in a private context of its own: such a window cannot install anything.
+  const ctx = browser.defaultBrowserContext();
+  const page = await openGame(ctx, `${site.url}?scene=MenuScene`, {
+    before: (p) => p.evaluateOnNewDocument(() => {
+      window.violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+    }),
+  });
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, 30000);
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
+  const sizes = await page.evaluate((icons) => Promise.all(icons.filter((i) => i.type === 'image/png').map(async (i) => {
+    const img = new Image();
+    img.src = i.src;
+    await img.decode();
+    return `${i.purpose} ${i.sizes} ${img.naturalWidth}x${img.naturalHeight}`;
+  })), manifest.icons);
+  assert.deepEqual(sizes.sort(), ['any 192x192 192x192', 'any 512x512 512x512', 'maskable 192x192 192x192', 'maskable 512x512 512x512']);
+  for (const key of ['name', 'short_name', 'start_url', 'display', 'theme_color', 'background_color']) assert.ok(manifest[key], key);
+  assert.ok(manifest.screenshots.length >= 1);
+  const page2 = await page.evaluate(() => ({
+    apple: document.querySelector('link[rel=apple-touch-icon]')?.href,
+    label: Module.canvas.getAttribute('aria-label'),
+    live: document.getElementById('status').getAttribute('aria-live'),
+    viewport: document.querySelector('meta[name=viewport]').content,
+  }));
+  assert.ok(page2.apple && page2.label);
+  assert.equal(page2.live, 'polite');
+  assert.doesNotMatch(page2.viewport, /user-scalable=no|maximum-scale/);
+  assert.equal((await page.evaluate(async (u) => (await fetch(u)).status, page2.apple)), 200);
+  await sleep(1000);
+  assert.deepEqual(await page.evaluate(() => window.violations), []);
+  // A failure is read out at once.
+  await page.evaluate(() => Module.onAbort('a test stop'));
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('status').getAttribute('role'),
+    document.getElementById('status').textContent]), ['alert', 'The game stopped: a test stop']);
+  await page.evaluate(() => navigator.serviceWorker.getRegistrations().then((rs) => Promise.all(rs.map((r) => r.unregister()))));
+  await page.close();
+});
+
+test('after one visit the game starts from its copy while the server accepts and never answers', async () => {
+  // The page comes through a relay, which later accepts connections and never answers them.
+  let hanging = false;
+  const held = [];
+  const relay = net.createServer((sock) => {
+    sock.on('error', () => {});
+    if (hanging) return held.push(sock);
+    const up = net.connect(Number(new URL(site.url).port), '127.0.0.1');
+    up.on('error', () => sock.destroy());
+    sock.pipe(up).pipe(sock);
+    held.push(sock, up);
+  });
+  await new Promise((r) => relay.listen(0, '127.0.0.1', r));
+  const url = `http://127.0.0.1:${relay.address().port}/?scene=MenuScene`;
+  const ctx = await browser.createBrowserContext();
+  try {
+    const page = await openGame(ctx, url);
+    await waitFor(page, () => navigator.serviceWorker.controller !== null && Module.rm.soundsLoaded, 30000);
+    hanging = true;
+    for (const s of held.splice(0)) s.destroy();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await waitFor(page, () => window.Module && Module.calledRun && Module.rm.firstFrameAt > 0, 20000);
+    assert.equal((await state(page)).scene, 'MenuScene');
+    assert.ok(held.length > 0, 'the network was never asked, so it did not hang');
+  } finally {
+    for (const s of held) s.destroy();
+    relay.close();
+    await ctx.close();
+  }
+});
+
+test('a new build is offered between levels, and only the tab that takes it reloads', async () => {
+  // A copy of the site, so that it can be rebuilt under the running game.
+  const dir = tempDir('site');
+  fs.cpSync(paths.site, dir, { recursive: true });
+  for (const f of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(dir, f), { force: true });
+  const own = await startService(tempDir('empty'), dir);
+  const ctx = await browser.createBrowserContext();
+  try {
+    const playing = await openGame(ctx, `${own.url}?scene=PlayScene`);
+    await waitFor(playing, () => navigator.serviceWorker.controller !== null && Module.rm.soundsLoaded, 30000);
+    const menu = await openGame(ctx, `${own.url}?scene=MenuScene`);
+    await waitFor(menu, () => navigator.serviceWorker.controller !== null && Module.rm.soundsLoaded, 30000);
+    const playingSince = await playing.evaluate(() => performance.timeOrigin);
+    const sw = path.join(dir, 'sw.js');
+    const next = fs.readFileSync(sw, 'utf8').replace(/const VERSION = '([0-9a-f]+)';/, "const VERSION = '$1-next';");
+    assert.match(next, /-next'/);
+    fs.writeFileSync(sw, next);
+    await menu.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await waitFor(menu, () => Module.rm.updateReady && !document.getElementById('update').hidden, 30000);
+    await waitFor(playing, () => Module.rm.updateReady, 30000);
+    await sleep(1500);
+    assert.equal(await playing.evaluate(() => document.getElementById('update').hidden), true, 'offered in the middle of a level');
+    await menu.bringToFront();
+    await menu.click('#update');
+    await waitFor(menu, () => window.Module && Module.calledRun && Module.state().scene === 'MenuScene' &&
+      navigator.serviceWorker.controller !== null && !Module.rm.updateReady, 60000);
+    const keys = await menu.evaluate(() => caches.keys());
+    assert.equal(keys.length, 1);
+    assert.match(keys[0], /-next$/);
+    assert.equal(await playing.evaluate(() => performance.timeOrigin), playingSince, 'the tab in a level was reloaded');
+    assert.equal((await state(playing)).scene, 'PlayScene');
+  } finally {
+    await ctx.close();
+    await own.stop();
   }
 });

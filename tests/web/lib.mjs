@@ -27,10 +27,13 @@ export function removeTempDirs() {
 }
 
 // A level service on a free loopback port; with `web` it also serves the build.
-export async function startService(levelsDir, web) {
+// The tests' pages take the game's options from their address (test mode),
+// unless `publicPage`.
+export async function startService(levelsDir, web, { publicPage = false, binary } = {}) {
   const args = ['--dir', levelsDir, '--port', '0'];
   if (web) args.push('--web', web);
-  const proc = spawn(path.join(paths.desktop, 'tools/rillmark-level-service'), args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  if (web && !publicPage) args.push('--test-mode');
+  const proc = spawn(binary || path.join(paths.desktop, 'tools/rillmark-level-service'), args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';
     proc.stdout.on('data', (d) => {
@@ -40,7 +43,13 @@ export async function startService(levelsDir, web) {
     });
     proc.on('exit', (code) => reject(new Error(`level service ended with ${code}`)));
   });
-  return { url, stop: () => proc.kill() };
+  // Resolves once the process is gone, so its port is free.
+  const stop = () => new Promise((resolve) => {
+    if (proc.exitCode !== null || proc.signalCode !== null) return resolve();
+    proc.once('exit', () => resolve());
+    proc.kill();
+  });
+  return { url, stop };
 }
 
 export async function launchBrowser() {

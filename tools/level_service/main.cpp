@@ -2,10 +2,13 @@
 // the level web service does, on a loopback port. A designer edits a file, and
 // the game picks it up at its next check and table build.
 //
-//   rillmark-level-service --dir FOLDER [--port N] [--game-version V] [--web DIR]
+//   rillmark-level-service --dir FOLDER [--port N] [--host ADDR] [--game-version V] [--web DIR] [--test-mode]
 //
 // With --web it also serves the browser build from DIR at "/", and answers
 // with the CORS headers a page from another address needs for the level sync.
+// It listens on the loopback address unless --host names another (a phone on
+// the same network, for a designer). --test-mode lets the page take the
+// game's options from its address, which a public page never does.
 //
 // Files are named lv<section>_<level>.txt. A file's version is a short hash of
 // its contents, unless FOLDER/versions.json ({"lv1_3.txt": "7"}) names one.
@@ -14,12 +17,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "platform/json.h"
 #include "rillmark_version.h"
+#include "tools/level_service/connections.h"
+#include "tools/level_service/site.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +76,7 @@ bool validSection(const std::string& s) { return s.size() == 1 && s[0] >= '1' &&
 int main(int argc, char** argv) {
   std::string dir, gameVersion = "1.0.0", host = "127.0.0.1", web;
   int port = 8765;
+  bool testMode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -77,8 +84,11 @@ int main(int argc, char** argv) {
     else if (a == "--port") port = std::atoi(next().c_str());
     else if (a == "--game-version") gameVersion = next();
     else if (a == "--web") web = next();
+    else if (a == "--host") host = next();
+    else if (a == "--test-mode") testMode = true;
     else if (a == "--help") {
-      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--game-version V] [--web DIR]\n"
+      std::printf("usage: rillmark-level-service --dir FOLDER [--port N] [--host ADDR] [--game-version V] [--web DIR] "
+                  "[--test-mode]\n"
                   "       rillmark-level-service --version\n");
       return 0;
     } else if (a == "--version") {
@@ -97,13 +107,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rillmark-level-service: --web must name a folder with the web build (index.html)\n");
     return 2;
   }
+  if (host.empty()) {
+    std::fprintf(stderr, "rillmark-level-service: --host needs an address\n");
+    return 2;
+  }
   const fs::path root = fs::absolute(dir);
   httplib::Server server;
+  rillmark::service::limitConnections(server, {});
   int boundPort = port;
 
   // Level sync answers may be read by a page served from anywhere: they carry
   // nothing private, and the game sends no credentials.
   server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    res.set_header("X-Content-Type-Options", "nosniff");
     if (req.path == "/zavriservices" || req.path.rfind("/levels/", 0) == 0) {
       res.set_header("Access-Control-Allow-Origin", "*");
       res.set_header("Cache-Control", "no-store");
@@ -115,17 +131,15 @@ int main(int argc, char** argv) {
     res.set_header("Access-Control-Max-Age", "600");
     res.status = 204;
   });
-  if (!web.empty()) {
-    server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-    server.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
-    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
-    server.set_file_extension_and_mimetype_mapping("svg", "image/svg+xml");
-    if (!server.set_mount_point("/", fs::absolute(web).string())) {
-      std::fprintf(stderr, "rillmark-level-service: cannot serve %s\n", web.c_str());
-      return 2;
-    }
-  }
-
+  // Links name the address the client reached; on a wildcard address that is
+  // the Host it asked for, if it looks like one.
+  auto linkHost = [&](const httplib::Request& req) {
+    const std::string own = host + ":" + std::to_string(boundPort);
+    if (host != "0.0.0.0" && host != "::") return own;
+    static const std::regex plain(R"([A-Za-z0-9.-]+(:[0-9]{1,5})?)");
+    const std::string asked = req.get_header_value("Host");
+    return std::regex_match(asked, plain) ? asked : own;
+  };
   server.Get("/zavriservices", [&](const httplib::Request& req, httplib::Response& res) {
     const std::string method = req.get_param_value("method");
     if (method == "getRillmarkMap" || method == "getQuillfenMap") {
@@ -143,7 +157,7 @@ int main(int argc, char** argv) {
         const bool has = servable(root / name);
         body += (n > 1 ? "," : "") + std::string("{\"level\":\"") + std::to_string(n) + "\",\"version\":" +
                 quote(has ? versionOf(root, name) : "1") + ",\"link\":" +
-                quote("http://" + host + ":" + std::to_string(boundPort) + "/levels/" + name) + "}";
+                quote("http://" + linkHost(req) + "/levels/" + name) + "}";
       }
       res.set_content(body + "]}", "application/json");
     } else if (method == "getAppVersion") {
@@ -168,6 +182,16 @@ int main(int argc, char** argv) {
       return;
     }
     res.set_content(readFile(file), "text/plain");
+  });
+
+  std::optional<rillmark::service::Site> site;
+  if (!web.empty()) {
+    site.emplace(web, testMode);
+    // Last, so the service's own routes come first.
+    server.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) { site->serve(req, res); });
+  }
+  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) res.set_content(res.status == 404 ? "Not found\n" : "Error\n", "text/plain; charset=utf-8");
   });
 
   if (port == 0) {

@@ -1,9 +1,9 @@
 #include "tools/levels/analysis.h"
 
 #include "core/game_script.h"
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "core/map_handler.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "tools/levels/game_board.h"
 
 namespace rillmark::levels {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "tools/levels/level_source.h"
-#include "core/solver.h"
+#include "rules/solver.h"
 
 namespace rillmark::levels {
 

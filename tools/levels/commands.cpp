@@ -7,10 +7,10 @@
 
 #include "core/board_state.h"
 #include "core/game_script.h"
-#include "core/level_check.h"
+#include "rules/level_check.h"
 #include "core/map_handler.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -54,13 +54,18 @@ std::string usage() {
          "  eval LEVEL [--tap CELL]...      the board after the first evaluation and each tap, as JSON\n"
          "  render LEVEL OUT.png [--solved] the board through the game's renderer\n"
          "  report [SHEET.png]              table of the 30 built-in levels and a contact sheet\n"
+         "  sheet OUT.png [--seed N]        one generated board of each difficulty, as it starts and solved\n"
          "  generate --seed N --difficulty D [--out FILE]\n"
          "                                  a new level (difficulty 1-10), the same for the same seed\n"
          "  generate --daily YYYY-MM-DD | --endless DEPTH --run R [--out FILE]\n"
          "                                  the game's daily level of that date, or an endless run's level\n"
-         "  batch --from N --count K --difficulty D\n"
+         "  generate --seed N --difficulty 10 --growth G   (G 1-3) a fuller board past the hardest, as endless gives\n"
+         "  batch --from N --count K --difficulty D [--growth G]\n"
          "                                  generates K levels from seed N and proves each\n"
          "  rating                          the difficulty rating of the 30 built-in levels\n"
+         "  figures [--seeds N] [--year-from YYYY-MM-DD]\n"
+         "                                  what the generator makes, per difficulty over seeds 1-N (1000),\n"
+         "                                  the dailies of a year by weekday, the rating against the built-in order\n"
          "LEVEL is a level number 1-30 (the built-in document) or the path of a level document.\n"
          "--version prints the version; --log before the command shows the game's diagnostic log on stderr.\n"
          "Exit: 0 good, 1 a level fails its checks, 2 bad input, 3 the tool could not do its job.\n";
@@ -125,9 +130,11 @@ int run(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream&
   if (cmd == "eval") return evalCommand(rest, out, err);
   if (cmd == "render") return renderCommand(rest, out, err);
   if (cmd == "report") return reportCommand(rest, out, err);
+  if (cmd == "sheet") return sheetCommand(rest, out, err);
   if (cmd == "generate") return generateCommand(rest, out, err);
   if (cmd == "batch") return batchCommand(rest, out, err);
   if (cmd == "rating") return ratingCommand(rest, out, err);
+  if (cmd == "figures") return figuresCommand(rest, out, err);
   err << "rillmark-levels: unknown command '" << cmd << "'\n" << usage();
   return kExitUsage;
 }

@@ -1,10 +1,12 @@
 // render and report.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 
 #include <unistd.h>
 
+#include "rules/level_generator.h"
 #include "core/map_handler.h"
 #include "platform/files.h"
 #include "tools/levels/analysis.h"
@@ -138,6 +140,67 @@ int reportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (code == kExitOk) code = kExitTool;
   } else {
     out << "\ncontact sheet: " << sheet << "\n";
+  }
+  std::filesystem::remove_all(dir);
+  return code;
+}
+
+// One generated board of each difficulty, as it starts and solved.
+int sheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  uint64_t seed = 1;
+  std::string sheet;
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--seed" && k + 1 < args.size()) {
+      const std::string& v = args[++k];
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (ec != std::errc() || p != v.data() + v.size()) {
+        err << "rillmark-levels sheet: bad --seed '" << v << "'\n";
+        return kExitUsage;
+      }
+    } else if (sheet.empty() && !args[k].empty() && args[k][0] != '-') {
+      sheet = args[k];
+    } else {
+      err << "rillmark-levels sheet: usage: sheet OUT.png [--seed N]\n";
+      return kExitUsage;
+    }
+  }
+  if (sheet.empty()) {
+    err << "rillmark-levels sheet: usage: sheet OUT.png [--seed N]\n";
+    return kExitUsage;
+  }
+  Drawer drawer;
+  // The run's own folder, as the report's sheet uses.
+  const auto dir = std::filesystem::path(files::persistentDataPath()) / "generated-sheet";
+  std::filesystem::create_directories(dir);
+  std::vector<SheetEntry> shots;
+  int code = kExitOk;
+  for (int d = kMinDifficulty; d <= kMaxDifficulty; ++d) {
+    const auto level = generateLevel(seed, d);
+    std::string error;
+    if (!level) {
+      err << "rillmark-levels sheet: no level at difficulty " << d << "\n";
+      code = kExitTool;
+      continue;
+    }
+    const LevelSource source{"difficulty " + std::to_string(d), 0, level->document};
+    auto a = analyse(source, error);
+    for (bool solved : {false, true}) {
+      const std::string png = (dir / ("d" + std::to_string(d) + (solved ? "s" : "") + ".png")).string();
+      auto frame = drawer.draw(source, solved && a ? &a->search.best : nullptr, png, error);
+      if (!frame) {
+        err << "rillmark-levels sheet: difficulty " << d << ": " << error << "\n";
+        code = kExitTool;
+        continue;
+      }
+      shots.push_back({png, *frame, "Difficulty " + std::to_string(d) + (solved ? " solved" : "")});
+    }
+  }
+  std::string error;
+  if (shots.empty() || !writeContactSheet(shots, sheet, error, 4)) {
+    err << "rillmark-levels sheet: " << (error.empty() ? "nothing was drawn" : error) << "\n";
+    code = kExitTool;
+  } else {
+    out << sheet << "\n";
   }
   std::filesystem::remove_all(dir);
   return code;

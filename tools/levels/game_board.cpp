@@ -3,7 +3,7 @@
 #include "core/board_state.h"
 #include "core/game_script.h"
 #include "core/soil.h"
-#include "core/tile_templates.h"
+#include "rules/tile_templates.h"
 #include "platform/physics.h"
 #include "screens/level_script.h"
 

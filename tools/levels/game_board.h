@@ -8,7 +8,7 @@
 
 #include "core/board_harness.h"
 #include "platform/engine.h"
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
 namespace rillmark::levels {
 

@@ -1,5 +1,6 @@
 // generate, batch and rating.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,8 +8,9 @@
 
 #include "core/map_handler.h"
 
+#include "rules/deduction.h"
 #include "core/generated_play.h"
-#include "core/level_generator.h"
+#include "rules/level_generator.h"
 #include "core/soil.h"
 #include "platform/files.h"
 #include "tools/levels/analysis.h"
@@ -31,6 +33,7 @@ struct Options {
   std::string daily;          // the daily level of this date
   int endless = -1;           // the endless level at this depth of run `run`
   uint32_t run = 1;
+  int growth = 0;             // past the hardest difficulty (generateLevel's `growth`)
 };
 
 bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, std::ostream& err) {
@@ -51,6 +54,7 @@ bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, st
     }
     else if (a == "--endless" && value) ok = number(args[++k], o.endless) && o.endless >= 0;
     else if (a == "--run" && value) ok = number(args[++k], o.run);
+    else if (a == "--growth" && value) ok = number(args[++k], o.growth) && o.growth >= 0 && o.growth <= kMaxGrowth;
     else ok = false;
     if (!ok) {
       err << "rillmark-levels " << cmd << ": bad or unexpected argument '" << a << "'\n";
@@ -64,9 +68,14 @@ bool parse(const char* cmd, const std::vector<std::string>& args, Options& o, st
   } else if (o.endless >= 0) {
     o.seed = generated::endlessSeed(o.run, o.endless);
     o.difficulty = generated::endlessDifficulty(o.endless);
+    o.growth = generated::endlessGrowth(o.endless);
   }
   if (o.difficulty < kMinDifficulty || o.difficulty > kMaxDifficulty) {
     err << "rillmark-levels " << cmd << ": --difficulty must be 1 to 10\n";
+    return false;
+  }
+  if (o.growth > 0 && o.difficulty != kMaxDifficulty) {
+    err << "rillmark-levels " << cmd << ": --growth is for difficulty 10 only\n";
     return false;
   }
   return true;
@@ -101,7 +110,7 @@ std::vector<std::string> generatedProblems(const std::string& text, const LevelA
 int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
   if (!parse("generate", args, o, err)) return kExitUsage;
-  const auto level = generateLevel(o.seed, o.difficulty);
+  const auto level = generateLevel(o.seed, o.difficulty, o.growth);
   if (!level) {
     err << "rillmark-levels generate: no level passed for seed " << o.seed << "\n";
     return kExitTool;
@@ -122,7 +131,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   out << "seed\tdifficulty\trating\tband\ttaps\ttiles\tattempts\tchecks\n";
   for (int k = 0; k < o.count; ++k) {
     const uint64_t seed = o.from + uint64_t(k);
-    const auto level = generateLevel(seed, o.difficulty);
+    const auto level = generateLevel(seed, o.difficulty, o.growth);
     if (!level) {
       out << seed << "\t" << o.difficulty << "\t-\t-\t-\t-\t-\tno level\n";
       code = kExitLevel;
@@ -131,8 +140,14 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::string error;
     const auto a = analyse({"seed " + std::to_string(seed), 0, level->document}, error);
     std::vector<std::string> problems = a ? generatedProblems(level->document, *a) : std::vector{error};
-    if (a && rateLevel(a->model, a->search).band != o.difficulty) problems.push_back("rated out of its band");
-    if (generateLevel(seed, o.difficulty)->document != level->document) problems.push_back("not reproducible");
+    if (a) {
+      if (!ratedFor(rateLevel(a->model, a->search), o.difficulty, o.growth))
+        problems.push_back("rated out of its band");
+    }
+    if (a && !deduce(a->model, {o.difficulty == kMaxDifficulty ? 1 : 0}).solved)
+      problems.push_back("not solved by reasoning alone");
+    if (generateLevel(seed, o.difficulty, o.growth)->document != level->document)
+      problems.push_back("not reproducible");
     char score[16];
     std::snprintf(score, sizeof score, "%.2f", level->rating.score);
     out << seed << "\t" << o.difficulty << "\t" << score << "\t" << level->rating.band << "\t" << level->rating.taps
@@ -150,7 +165,8 @@ int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return kExitUsage;
   }
   std::vector<double> scores;
-  out << "level\trating\tband\ttaps\ttiles\tspecials\tsprouts\tsearch\n";
+  out << "level\trating\tband\ttaps\ttiles\tspecials\tsprouts\tsearch\treasoning\thardest rule\tfacts\t"
+         "by rule\n";
   for (int n = 1; n <= kLevelCount; ++n) {
     std::string error;
     auto source = loadLevelSource(std::to_string(n), error);
@@ -163,25 +179,18 @@ int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::
     scores.push_back(r.score);
     char score[16];
     std::snprintf(score, sizeof score, "%.2f", r.score);
+    // Whether reasoning alone finishes it, or one step of trial is needed too.
+    const Deduction plain = deduce(a->model), d = deduce(a->model, {1});
+    std::string byRule;
+    for (int rule = kDeadEnd; rule <= kLookahead; ++rule)
+      byRule += (rule > kDeadEnd ? "," : "") + std::to_string(d.uses[size_t(rule)]);
     out << n << "\t" << score << "\t" << r.band << "\t" << r.taps << "\t" << r.pathTiles << "\t" << r.specials
-        << "\t" << r.sprouts << "\t" << r.nodes << "\n";
+        << "\t" << r.sprouts << "\t" << r.nodes << "\t"
+        << (plain.solved ? "alone" : d.solved ? "with a trial" : "not solved") << "\t" << ruleName(d.hardest)
+        << "\t" << d.steps << "\t" << byRule << "\n";
   }
-  // Spearman's rank correlation of rating against level order.
-  std::vector<int> order(scores.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return scores[size_t(a)] < scores[size_t(b)]; });
-  std::vector<double> rank(scores.size());
-  for (size_t i = 0; i < order.size();) {
-    size_t j = i;
-    while (j + 1 < order.size() && scores[size_t(order[j + 1])] == scores[size_t(order[i])]) ++j;
-    for (size_t k = i; k <= j; ++k) rank[size_t(order[k])] = double(i + j) / 2.0 + 1.0;
-    i = j + 1;
-  }
-  double d2 = 0;
-  for (size_t i = 0; i < rank.size(); ++i) d2 += (rank[i] - double(i + 1)) * (rank[i] - double(i + 1));
-  const double n = double(rank.size());
   char rho[16];
-  std::snprintf(rho, sizeof rho, "%.3f", 1.0 - 6.0 * d2 / (n * (n * n - 1.0)));
+  std::snprintf(rho, sizeof rho, "%.3f", spearmanWithOrder(scores));
   out << "spearman\t" << rho << "\n";
   return kExitOk;
 }

@@ -109,12 +109,13 @@ std::optional<Drawer::Frame> Drawer::draw(const LevelSource& source, const Taps*
   return f;
 }
 
-bool writeContactSheet(const std::vector<SheetEntry>& entries, const std::string& png, std::string& error) {
+bool writeContactSheet(const std::vector<SheetEntry>& entries, const std::string& png, std::string& error,
+                       int cols) {
   if (entries.empty()) {
     error = "nothing to put on the sheet";
     return false;
   }
-  const int cols = 6, cellW = 216;
+  const int cellW = 216;
   int frameH = 0, frameW = 0;
   std::vector<SDL_Surface*> shots;
   for (const auto& e : entries) {

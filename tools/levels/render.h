@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 #include "tools/levels/level_source.h"
 
 namespace rillmark::levels {
@@ -33,7 +33,8 @@ struct SheetEntry {
   Drawer::Frame frame;
   std::string label;
 };
-// The boards side by side in one picture, six to a row.
-bool writeContactSheet(const std::vector<SheetEntry>& entries, const std::string& png, std::string& error);
+// The boards side by side in one picture, `cols` to a row.
+bool writeContactSheet(const std::vector<SheetEntry>& entries, const std::string& png, std::string& error,
+                       int cols = 6);
 
 }  // namespace rillmark::levels

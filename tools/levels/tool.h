@@ -16,9 +16,13 @@ int validateCommand(const std::vector<std::string>& levels, std::ostream& out, s
 int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int evalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int sheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int reportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int figuresCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Spearman's rank correlation of these scores with their order.
+double spearmanWithOrder(const std::vector<double>& scores);
 int ratingCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace rillmark::levels

@@ -1,7 +1,7 @@
-#include "core/level_check.h"
+#include "rules/level_check.h"
 
-#include "core/grid.h"
-#include "core/tile_templates.h"
+#include "rules/grid.h"
+#include "rules/tile_templates.h"
 
 namespace rillmark {
 namespace {

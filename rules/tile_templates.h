@@ -1,11 +1,13 @@
 #pragma once
-// Tile templates, built from the data in content/templates/tiles.json into
-// object trees that the board copies. Opening boxes sit on the edge midpoints so
-// that neighbouring tiles meet exactly when both have a pipe end on the shared edge.
+// The tile templates as data, from content/templates/tiles.json: each one's
+// kind and openings, and the tile's geometry. The object trees the board copies
+// are built from it in tile_objects.h; their opening boxes sit on the edge
+// midpoints, so neighbouring tiles meet exactly when both have a pipe end on
+// the shared edge.
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/math.h"
 
 namespace rillmark {
 
@@ -34,7 +36,5 @@ inline constexpr float kOpeningBox = 20;       // edge of the cubic opening box
 // Direction of hex edge k in the tile plane (edge 0 up, clockwise).
 vec2 edgeDirection(int edge);
 
-// Builds every template under `holder` (kept inactive) and returns them by number.
-std::vector<GameObject*> buildTileTemplates(GameObject* holder);
 
 }  // namespace rillmark

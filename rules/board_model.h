@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/grid.h"
+#include "rules/grid.h"
 #include "platform/json.h"
 
 namespace rillmark {

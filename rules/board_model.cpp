@@ -1,9 +1,9 @@
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
-#include "core/level_check.h"
-#include "core/map_handler.h"
-#include "core/tile_templates.h"
-#include "core/water_flow.h"
+#include "rules/level_check.h"
+#include "rules/level_values.h"
+#include "rules/tile_templates.h"
+#include "rules/water_flow.h"
 
 namespace rillmark {
 namespace {

@@ -20,7 +20,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/grid.h"
+#include "rules/grid.h"
 
 namespace rillmark {
 

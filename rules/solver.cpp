@@ -1,4 +1,4 @@
-#include "core/solver.h"
+#include "rules/solver.h"
 
 #include <bit>
 #include <set>
@@ -30,8 +30,11 @@ class Search {
   void start() {
     State s;
     s.used = m_.sources;
-    for (int i = 0; i < kCellCount; ++i)
-      if (has(usable_ & ~m_.sources, i)) s.dom[size_t(i)] = uint8_t((1u << cell(i).period) - 1);
+    for (int i = 0; i < kCellCount; ++i) {
+      if (!has(usable_ & ~m_.sources & ~limits_.unused, i)) continue;
+      s.dom[size_t(i)] = uint8_t((1u << cell(i).period) - 1);
+      if (const uint8_t known = limits_.orientations[size_t(i)]) s.dom[size_t(i)] &= known;
+    }
     run(s);
   }
 

@@ -13,13 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "core/board_model.h"
+#include "rules/board_model.h"
 
 namespace rillmark {
 
 struct SearchLimits {
   long maxNodes = 20'000'000;
   size_t maxDistinct = 1000;
+  // What is already known of every solution whose tiles are all needed (from
+  // sound reasoning): tiles none of them uses, and the taps a used tile may
+  // have (bit k: k taps; 0 leaves the tile open).
+  uint64_t unused = 0;
+  std::array<uint8_t, kCellCount> orientations{};
 };
 
 struct SearchResult {

@@ -52,7 +52,7 @@ class ScoreQueue {
   // `now` is any clock in seconds that only goes forward.
   void tick(double now);
   bool sending() const { return request_ != nullptr; }
-  // Seconds until the next try after a failure (0 when none has failed).
+  // When the next try may go, on the clock tick() is given.
   double retryAt() const { return nextTry_; }
   const std::string& folder() const { return folder_; }
 

@@ -107,7 +107,7 @@ struct Loop {
     engine.frame(float(dt));
     // A save that failed (a full disk) is tried again; the values wait in memory.
     Prefs::retryFailedSave();
-    scores::queue().tick(now);
+    scores::tick(now);
     if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
     if (!config.frameTimes.empty())

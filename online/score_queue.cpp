@@ -148,12 +148,26 @@ void ScoreQueue::tick(double now) {
                                {"Authorization: Bearer " + token, "Content-Type: application/json"});
 }
 
-ScoreQueue& queue() {
+namespace {
+std::unique_ptr<ScoreQueue>& theQueue() {
   static std::unique_ptr<ScoreQueue> q;
+  return q;
+}
+}  // namespace
+
+ScoreQueue& queue() {
+  auto& q = theQueue();
   // The data folder is chosen at the start (and anew by tests).
   const std::string folder = files::persistentDataPath() + "/scores";
   if (!q || q->folder() != folder) q = std::make_unique<ScoreQueue>(folder);
   return *q;
+}
+
+void tick(double now) {
+  if (!serviceConfigured()) return;
+  // Each frame: no look at the data folder's path once the queue is made.
+  if (!theQueue()) queue();
+  theQueue()->tick(now);
 }
 
 }  // namespace rillmark::scores

@@ -5,7 +5,7 @@
 // killed game or a missing network loses no score.
 //
 //   scores::queue().add("v1/daily", body);  // on the completion
-//   scores::queue().tick(now);              // once a frame
+//   scores::tick(now);                      // once a frame
 //
 // Final answers: 2xx with "SUCCESS" in its result (stored, or not better than
 // the player's best: the service keeps the best either way), and 400, 413 and
@@ -69,5 +69,7 @@ class ScoreQueue {
 
 // The game's queue, in the data folder's "scores" folder.
 ScoreQueue& queue();
+// The game's queue moves on; nothing at all where no service is configured.
+void tick(double now);
 
 }  // namespace rillmark::scores

@@ -1,11 +1,13 @@
 // The built game sends a finished daily to a running rillmark-server: kept in
-// its data folder while the service is down, on the board once it is up.
+// its data folder while the service is down (and the game is killed), on the
+// board once it is up.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/json.h"
 #include "tests/app/game_run.h"
@@ -33,7 +35,7 @@ size_t queued(const fs::path& data) {
   return size_t(std::distance(fs::directory_iterator(data / "scores"), fs::directory_iterator()));
 }
 
-TEST(ScoreService, ADailyPlayedOfflineReachesTheBoardAtTheNextStart) {
+TEST(ScoreService, ADailyPlayedOfflineAndKilledReachesTheBoardAtTheNextStart) {
   Folder f;
   const std::string day = recentMonday();
   const int port = freePort();
@@ -52,10 +54,23 @@ TEST(ScoreService, ADailyPlayedOfflineReachesTheBoardAtTheNextStart) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(f.root / "game.txt");
   };
 
-  // No service yet: the play waits in the data folder.
+  // No service yet: the play waits in the data folder, also through a kill -9
+  // of the game that played it.
   std::ofstream(f.root / "data" / "player.json") << "{\"name\":\"Offline Di\",\"token\":\"" << std::string(64, '0')
                                                   << "\"}";
-  run("wait 1\nclick 58 130\nwait 4\n" + taps + "wait 3\n");
+  std::ofstream(f.root / "run.txt") << "wait 1\nclick 58 130\nwait 4\n" + taps + "wait 600\n";
+  ASSERT_EQ(std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RILLMARK_TODAY=" + day + " " + RILLMARK_BINARY +
+                         " --data-dir " + (f.root / "data").string() + " --scene MenuScene --set service_base=" + base +
+                         " --script " + (f.root / "run.txt").string() + " > " + (f.root / "game.txt").string() +
+                         " 2>&1 & echo $! > " + (f.root / "pid").string())
+                            .c_str()),
+            0);
+  for (int i = 0; i < 3000 && queued(f.root / "data") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t game = pid_t(std::stol(slurp(f.root / "pid")));
+  ASSERT_EQ(kill(game, 0), 0) << "the game ended before it could be killed";
+  kill(game, SIGKILL);
+  while (kill(game, 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(queued(f.root / "data"), 1u) << slurp(f.root / "game.txt");
 
   ServerProcess server(f.root / "server", port);

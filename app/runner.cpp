@@ -66,6 +66,7 @@ struct Loop {
   bool waited = false;
   double lastInput;
   unsigned long long inputChanges = 0;
+  bool stillAfterFrame = false;
   std::vector<double> workMs;
   std::function<void()> onceShowing;
 
@@ -91,8 +92,19 @@ struct Loop {
         if (ev[i].kind != ScriptEvent::Screenshot && ev[i].kind != ScriptEvent::State)
           apply(ev[i], engine.input(), backend, quit);
     }
-    double dt = 1.0 / 60.0;
     const double now = backend.now();
+#ifdef __EMSCRIPTEN__
+    // The browser calls every animation frame; a screen at rest lets them pass
+    // without a frame, as the desktop waits for events.
+    if (!fixedStep && resting(now)) {
+      waited = true;
+      const double wakeIn = std::min(engine.nextCallIn(), kLongestStill) - (now - last);
+      emscripten_pause_main_loop();
+      EM_ASM({ Module.rm.sleep($0); }, wakeIn * 1000);
+      return true;
+    }
+#endif
+    double dt = 1.0 / 60.0;
     // A stall is not replayed; a wait for events is: nothing moved meanwhile,
     // and timed calls come due on time.
     if (!fixedStep) dt = std::exchange(waited, false) ? std::max(0.0, now - last) : std::clamp(now - last, 0.0, 0.1);
@@ -105,6 +117,9 @@ struct Loop {
       engine.pauseScenery(now - lastInput >= kPauseSceneryAfter);
     }
     engine.frame(float(dt));
+    // Only a frame changes what moves: between frames the answer stands (an
+    // answer on its way keeps the engine live until it is taken in).
+    stillAfterFrame = engine.motion() == Engine::Motion::Still;
     // A save that failed (a full disk) is tried again; the values wait in memory.
     Prefs::retryFailedSave();
     scores::tick(now);
@@ -132,6 +147,13 @@ struct Loop {
     }
     ++f;
     return true;
+  }
+
+  // Nothing moves, nothing was touched since the last frame and no timed call
+  // is due: the next frame would show the same.
+  bool resting(double now) const {
+    return stillAfterFrame && engine.input().changes() == inputChanges && !engine.input().anyHeld() &&
+           now - last < std::min(engine.nextCallIn(), kLongestStill) && backend.atRest();
   }
 
   // Live frames come at most 60 a second. A screen at rest waits for input
@@ -170,6 +192,11 @@ struct Loop {
 }  // namespace
 
 void requestQuit() { quitFlag = true; }
+
+#ifdef __EMSCRIPTEN__
+// The page wakes a resting loop (an input, a resize, the timer it set).
+extern "C" EMSCRIPTEN_KEEPALIVE void rm_wake() { emscripten_resume_main_loop(); }
+#endif
 
 long run(Engine& engine, Backend& backend, const RunConfig& config) {
 #ifdef __EMSCRIPTEN__

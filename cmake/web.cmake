@@ -64,7 +64,7 @@ target_link_options(rillmark PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done,_rm_scene_state,_rm_camera_state,_rm_save_prefs,_rm_prefs_refresh
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rm_http_done,_rm_scene_state,_rm_camera_state,_rm_save_prefs,_rm_prefs_refresh,_rm_wake
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/web_library.js"
   "SHELL:--preload-file ${content}/sprites@/content/sprites"
   "SHELL:--preload-file ${content}/fonts@/content/fonts")

@@ -36,7 +36,11 @@ void at(Severity severity, const char* file, int line, std::string_view text) {
   static constexpr const char* names[] = {"info", "warning", "error"};
   std::string out = names[int(severity)];
   out += ": ";
-  out += file;
+  // The build names sources from the checkout (an absolute prefix is mapped
+  // away); a compiler cache may have made them relative to the build folder.
+  std::string_view place = file;
+  while (place.starts_with("../") || place.starts_with("./")) place.remove_prefix(place.find('/') + 1);
+  out += place;
   out += ":" + std::to_string(line) + ": ";
   out += text;
   write(out);

@@ -161,6 +161,13 @@ bool WebBackend::pumpEvents(Input& in) {
   return true;
 }
 
+bool WebBackend::atRest() const {
+  if (!ok_ || !rendered_ || lastDrawn_ || Prefs::hasUnsavedChanges()) return false;
+  int w = 0, h = 0;
+  rm_frame_size(&w, &h);
+  return w == width_ && h == height_;
+}
+
 void WebBackend::render(Engine& engine) {
   if (!ok_) return;
   engine_ = &engine;
@@ -172,6 +179,7 @@ void WebBackend::render(Engine& engine) {
   height_ = h;
   const bool drawn = scene_->draw(engine, float(w) / kScreenSize.x, resized || !rendered_);
   rendered_ = true;
+  lastDrawn_ = drawn;
   // A page is often closed without warning, and the store is otherwise saved
   // only where the game asks (and at exit, which a page does not have): what is
   // left unsaved goes to the store within a second.

@@ -33,11 +33,15 @@ class WebBackend : public Backend {
   bool vibrate(int milliseconds) override;
   bool canVibrate() const override;
   bool headless() const override { return false; }
+  // The last frame showed nothing new, the canvas keeps its size and the store
+  // holds every value: the page may skip frames until something happens.
+  bool atRest() const override;
 
  private:
   std::string contentDir_;
   bool ok_ = false;
   bool rendered_ = false;
+  bool lastDrawn_ = true;
   int width_ = 0, height_ = 0;
   Engine* engine_ = nullptr;
   double frameStart_ = 0;

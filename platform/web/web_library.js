@@ -9,8 +9,24 @@ mergeInto(LibraryManager.library, {
     textures: [null],
     freeIds: [],
     events: [],
+    // A screen at rest takes no animation frames: the loop is paused until an
+    // input, a resize, another tab's store or the game's next timed call.
+    sleeping: false,
+    wakeTimer: 0,
+    sleep: function (ms) {
+      RM.sleeping = true;
+      clearTimeout(RM.wakeTimer);
+      RM.wakeTimer = setTimeout(RM.wake, Math.max(0, ms));
+    },
+    wake: function () {
+      if (!RM.sleeping) return;
+      RM.sleeping = false;
+      clearTimeout(RM.wakeTimer);
+      Module._rm_wake();
+    },
     init: function () {
       Module.rm = Module.rm || {};
+      Module.rm.sleep = RM.sleep;
       Module.rmStore = { load: RM.storeLoad };
     },
     // The data folder's copy in IndexedDB, shared by every tab of the game.
@@ -34,7 +50,7 @@ mergeInto(LibraryManager.library, {
             if (typeof BroadcastChannel === 'function') {
               RM.channel = new BroadcastChannel('rillmark-store');
               // Another tab saved: take it in now rather than at our next save.
-              RM.channel.onmessage = function () { RM.storeChanged(); };
+              RM.channel.onmessage = function () { RM.storeChanged(); RM.wake(); };
             }
             done(err);
           });
@@ -314,7 +330,7 @@ mergeInto(LibraryManager.library, {
     }
     if (!RM.watchingSize) {
       RM.watchingSize = true;
-      var stale = function () { RM.frameSize = null; };
+      var stale = function () { RM.frameSize = null; RM.wake(); };
       window.addEventListener('resize', stale);
       if (window.visualViewport) window.visualViewport.addEventListener('resize', stale);
       (function watchRatio() {
@@ -607,6 +623,7 @@ mergeInto(LibraryManager.library, {
     var canvas = Module.canvas;
     function push(kind, id, x, y, value, text) {
       RM.events.push([kind, id, x, y, value, text || '']);
+      RM.wake();
       if (Module.rmGesture) Module.rmGesture();
     }
     function logical(e) {

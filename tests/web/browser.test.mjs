@@ -406,7 +406,9 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
   };
   await sleep(1500);
   const menu = await drawnOver(2000);
-  assert.ok(menu.frames > 30, 'the game stopped running: ' + JSON.stringify(menu));
+  // At rest the page takes no animation frames: a frame a second at most, for
+  // timed calls; the tap below shows an input wakes it.
+  assert.ok(menu.frames <= 4, 'the still menu kept running frames: ' + JSON.stringify(menu));
   assert.equal(menu.drawn, 0, 'the still menu was drawn again: ' + JSON.stringify(menu));
 
   // Logical points to the phone's page.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/json.h"
@@ -32,7 +33,10 @@ struct Folder {
 size_t queued(const fs::path& data) {
   std::error_code ec;
   if (!fs::is_directory(data / "scores", ec)) return 0;
-  return size_t(std::distance(fs::directory_iterator(data / "scores"), fs::directory_iterator()));
+  size_t n = 0;  // whole plays, not a write under way
+  for (const auto& e : fs::directory_iterator(data / "scores"))
+    n += e.path().extension() == ".json" && e.path().filename().string().size() == 15;
+  return n;
 }
 
 TEST(ScoreService, ADailyPlayedOfflineAndKilledReachesTheBoardAtTheNextStart) {
@@ -45,32 +49,33 @@ TEST(ScoreService, ADailyPlayedOfflineAndKilledReachesTheBoardAtTheNextStart) {
   ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " solve " + level.string() + " > " + solve.string()).c_str()), 0);
   const std::string taps = solutionClicks(slurp(solve));
   ASSERT_FALSE(taps.empty());
-  auto run = [&](const std::string& script) {
+  // The game in the background, for as long as its script runs.
+  auto start = [&](const std::string& script) {
     std::ofstream(f.root / "run.txt") << script;
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RILLMARK_TODAY=" + day + " " + RILLMARK_BINARY +
                             " --data-dir " + (f.root / "data").string() + " --scene MenuScene --set service_base=" +
-                            base + " --script " + (f.root / "run.txt").string() + " > " +
-                            (f.root / "game.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(f.root / "game.txt");
+                            base + " --script " + (f.root / "run.txt").string() + " >> " +
+                            (f.root / "game.txt").string() + " 2>&1 & echo $! > " + (f.root / "pid").string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return pid_t(std::stol(slurp(f.root / "pid")));
+  };
+  auto waitUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  auto killGame = [](pid_t game) {
+    kill(game, SIGKILL);
+    for (int i = 0; i < 500 && kill(game, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   };
 
   // No service yet: the play waits in the data folder, also through a kill -9
   // of the game that played it.
   std::ofstream(f.root / "data" / "player.json") << "{\"name\":\"Offline Di\",\"token\":\"" << std::string(64, '0')
                                                   << "\"}";
-  std::ofstream(f.root / "run.txt") << "wait 1\nclick 58 130\nwait 4\n" + taps + "wait 600\n";
-  ASSERT_EQ(std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RILLMARK_TODAY=" + day + " " + RILLMARK_BINARY +
-                         " --data-dir " + (f.root / "data").string() + " --scene MenuScene --set service_base=" + base +
-                         " --script " + (f.root / "run.txt").string() + " > " + (f.root / "game.txt").string() +
-                         " 2>&1 & echo $! > " + (f.root / "pid").string())
-                            .c_str()),
-            0);
-  for (int i = 0; i < 3000 && queued(f.root / "data") == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const pid_t game = pid_t(std::stol(slurp(f.root / "pid")));
+  const pid_t game = start("wait 1\nclick 58 130\nwait 4\n" + taps + "wait 600\n");
+  waitUntil([&] { return queued(f.root / "data") > 0; });
   ASSERT_EQ(kill(game, 0), 0) << "the game ended before it could be killed";
-  kill(game, SIGKILL);
-  while (kill(game, 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  killGame(game);
   ASSERT_EQ(queued(f.root / "data"), 1u) << slurp(f.root / "game.txt");
 
   ServerProcess server(f.root / "server", port);
@@ -82,8 +87,9 @@ TEST(ScoreService, ADailyPlayedOfflineAndKilledReachesTheBoardAtTheNextStart) {
   std::ofstream(f.root / "data" / "player.json")
       << "{\"name\":\"Offline Di\",\"token\":" << answer->member("token")->raw() << "}";
 
-  run("wait 3\n");
-  EXPECT_EQ(queued(f.root / "data"), 0u) << slurp(f.root / "game.txt");
+  const pid_t again = start("wait 600\n");
+  EXPECT_TRUE(waitUntil([&] { return queued(f.root / "data") == 0; })) << slurp(f.root / "game.txt");
+  killGame(again);
   auto board = c.Get(("/v1/daily/board?date=" + day).c_str());
   ASSERT_TRUE(board);
   EXPECT_NE(board->body.find("\"name\":\"Offline Di\""), std::string::npos) << board->body;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scene_state.h"
+#include "online/score_queue.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -121,6 +122,7 @@ struct Loop {
     stillAfterFrame = engine.motion() == Engine::Motion::Still;
     // A save that failed (a full disk) is tried again; the values wait in memory.
     Prefs::retryFailedSave();
+    scores::tick(now);
     if (device::keepScreenOn() != screenOn) backend.setKeepScreenOn(screenOn = device::keepScreenOn());
     backend.render(engine);
     if (!config.frameTimes.empty())

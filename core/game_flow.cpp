@@ -151,6 +151,7 @@ void GameScript::completeGame() {
     Prefs::setInt("Levels", std::min(selectedLevel + 1, 29));
   }
   saveRecords();
+  if (generated::active()) queueScore(generated::current());
   resume::forget();
   Prefs::save();
   if (last_ob) last_ob->setActive(false);

@@ -78,6 +78,9 @@ void GameScript::initLevel(int lv) {
   soilList.clear();
   turnHistory.clear();
   tapsMade = 0;
+  tapLog.clear();
+  tapLogWhole = true;
+  quickTurnsUsed = false;
   startTime_ = engine().time();
   const json::Value* doc = level::document(lv);
   const int templates = int(soilTemplates.size());
@@ -108,6 +111,7 @@ void GameScript::initLevel(int lv) {
     Soil* soil = obj->getComponent<Soil>();
     soil->onTurnFinished = [this, i](Soil& s) {
       turnCounted(i, s.turnAngle(), s.undoing());
+      logTap(i, s);
       what_if();
       afterCountedTurn();
       resume::save(*this);

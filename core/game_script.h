@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/board_model.h"
+#include "core/generated_play.h"
 #include "rules/grid.h"
 #include "core/play_aids.h"
 #include "core/reward.h"
@@ -203,6 +204,26 @@ class GameScript : public Behaviour<GameScript> {
   GameObject* newRecordMark = nullptr;
 
   void turnCounted(int cell, float angle, bool undo);
+  // The counted turns of this play as a score service replays them: the
+  // cell, 1 a turn the tile's own way and -1 the other (an undo or a turn
+  // back), and the milliseconds of play when it was tapped.
+  struct LoggedTap {
+    int cell;
+    int direction;
+    int64_t ms;
+  };
+  std::vector<LoggedTap> tapLog;
+  // False when part of this play went unlogged (a play resumed from a state
+  // stored without its log): such a play cannot prove its score.
+  bool tapLogWhole = true;
+  // Quick turns were on at some tap of this play.
+  bool quickTurnsUsed = false;
+  void logTap(int cell, const Soil& s);
+  // The log with the turns still landing, which the completion counts too.
+  std::vector<LoggedTap> completedLog() const;
+  // A completed daily or endless play, put in the score queue (nothing
+  // happens where no score service is configured).
+  void queueScore(const generated::Play& play);
   // Turns under way that will count when they land: a level can finish while
   // another tile still turns, and that tap is the player's too.
   int landingTurns() const;

@@ -63,6 +63,22 @@ std::optional<std::vector<GameScript::CountedTurn>> readTurns(const json::Value&
   return out;
 }
 
+// A stored tap log: [[cell, direction, ms], ...] in time order.
+bool readLog(const json::Value& log, std::vector<GameScript::LoggedTap>& out) {
+  if (!log.isArray()) return false;
+  int64_t previous = 0;
+  for (size_t i = 0; i < log.size(); ++i) {
+    const json::Value* t = log.at(i);
+    if (!t || t->size() != 3) return false;
+    const auto cell = json::parseInt32(t->at(0)->text()), way = json::parseInt32(t->at(1)->text()),
+               ms = json::parseInt32(t->at(2)->text());
+    if (!cell || *cell < 0 || *cell >= kCellCount || (way != 1 && way != -1) || !ms || *ms < previous) return false;
+    previous = *ms;
+    out.push_back({*cell, *way, *ms});
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::string& key() { return currentKey; }
@@ -105,6 +121,11 @@ bool begin(GameScript& g) {
       }
   g.turnHistory = *turns;
   g.tapsMade = *taps;
+  g.tapLog.clear();
+  const json::Value* logMember = state->member("log");
+  g.tapLogWhole = logMember && readLog(*logMember, g.tapLog) && g.tapLog.size() == size_t(*taps);
+  if (!g.tapLogWhole) g.tapLog.clear();
+  if (const json::Value* q = state->member("quick")) g.quickTurnsUsed = q->text() == "true";
   g.resumeClock(*tenths / 10.0);
   if (GameScript::hasRotateCount) GameScript::rotateCount = *moves;
   if (GameScript::hasTimeRequire) GameScript::timeRequire = *time;
@@ -117,6 +138,18 @@ bool begin(GameScript& g) {
     if (!GameScript::isComplete && !GameScript::isGameOver) g.what_if();
   });
   return true;
+}
+
+// A daily or endless play keeps its tap log, so that a play finished after a
+// restart can still prove its score.
+static std::string logText(const GameScript& g) {
+  if (!generated::active() || !g.tapLogWhole) return "";
+  std::string s = ",\"quick\":" + std::string(g.quickTurnsUsed ? "true" : "false") + ",\"log\":[";
+  for (size_t i = 0; i < g.tapLog.size(); ++i) {
+    const auto& t = g.tapLog[i];
+    s += (i ? ",[" : "[") + std::to_string(t.cell) + "," + std::to_string(t.direction) + "," + std::to_string(t.ms) + "]";
+  }
+  return s + "]";
 }
 
 void save(const GameScript& g) {
@@ -137,7 +170,8 @@ void save(const GameScript& g) {
                            "],\"taps\":" + std::to_string(g.tapsMade) +
                            ",\"moves\":" + std::to_string(GameScript::hasRotateCount ? GameScript::rotateCount : -1) +
                            ",\"time\":" + std::to_string(GameScript::hasTimeRequire ? GameScript::timeRequire : -1) +
-                           ",\"tenths\":" + std::to_string(std::max(0L, std::lround(g.secondsPlayed() * 10))) + "}";
+                           ",\"tenths\":" + std::to_string(std::max(0L, std::lround(g.secondsPlayed() * 10))) +
+                           logText(g) + "}";
   Prefs::setString(currentKey, text);
   Prefs::save();
 }

@@ -310,6 +310,7 @@ void Soil::endNudge() {
 Task Soil::RotateOverTime(float angle, float seconds) {
   GameObject* o = gameObject();
   turnAngle_ = angle;
+  if (GameScript::instance) turnTappedAt_ = GameScript::instance->secondsPlayed();
   targetRotation = o->eulerAngles();
   targetRotation.z += angle;
   engine().tweens().turnLocalAxis(o, {0, 0, 1}, angle, seconds, ease::spring).onComplete([this] {

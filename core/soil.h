@@ -95,6 +95,8 @@ class Soil : public Behaviour<Soil> {
   float turnAngle() const { return turnAngle_; }
   // Whether that turn takes back an earlier one.
   bool undoing() const { return undoing_; }
+  // Seconds of play when that turn was tapped.
+  double turnTappedAt() const { return turnTappedAt_; }
   Task RotateOverTime(float angle, float seconds);
   void OnRotationComplete();
 
@@ -119,6 +121,7 @@ class Soil : public Behaviour<Soil> {
   bool finishTurnNow();
   void showExtras(bool wet);
   float turnAngle_ = 0;
+  double turnTappedAt_ = 0;
   bool undoing_ = false;
   bool swallowClick_ = false;
   bool nudging_ = false;

@@ -10,12 +10,14 @@ namespace rillmark {
 
 std::string Deployment::serviceBase = Deployment::kDefaultServiceBase;
 std::string Deployment::storePage = Deployment::kDefaultStorePage;
+bool Deployment::serviceConfigured = false;
 
 namespace {
 void apply(const std::string& key, const std::string& value, const std::string& from) {
   if (key == "service_base") {
     Deployment::serviceBase = value;
     if (Deployment::serviceBase.empty() || Deployment::serviceBase.back() != '/') Deployment::serviceBase += '/';
+    Deployment::serviceConfigured = true;
   } else if (key == "store_page") {
     Deployment::storePage = value;
   } else {
@@ -27,6 +29,7 @@ void apply(const std::string& key, const std::string& value, const std::string& 
 void Deployment::reset() {
   serviceBase = kDefaultServiceBase;
   storePage = kDefaultStorePage;
+  serviceConfigured = false;
 }
 
 void Deployment::load(const std::string& settingsFile, const std::vector<std::string>& overrides) {

@@ -13,6 +13,8 @@ class Deployment {
   static inline const std::string kDefaultStorePage = "http://127.0.0.1:8765/store/rillmark";
 
   static std::string serviceBase;  // always ends with "/"
+  // The service address was set rather than left at its compiled default.
+  static bool serviceConfigured;
   static std::string storePage;
 
   // settingsFile: JSON {"service_base": ..., "store_page": ...}; overrides: KEY=VALUE.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/deployment.h"
+#include "online/score_queue.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -130,8 +131,17 @@ Task ServerComunication::setUserName(std::string userName) {
   co_await fetch(url, answer);
   if (!answer) co_return;
   auto doc = json::parse(*answer);
-  log::write("setUserName " + (doc ? std::string(doc->raw()) : *answer));
+  std::string shown = doc ? std::string(doc->raw()) : *answer;
+  const json::Value* token = doc ? doc->member("token") : nullptr;
+  // The token is the player's secret: the log gets a stand-in.
+  if (token) {
+    if (const size_t at = shown.find(token->raw()); at != std::string::npos)
+      shown.replace(at, token->raw().size(), "\"(kept)\"");
+  }
+  log::write("setUserName " + shown);
   if (memberRaw(doc, "result").find("SUCCESS") != std::string::npos) {
+    if (token && token->isString() && !token->text().empty() && !scores::storeToken(userName, std::string(token->text())))
+      RILLMARK_WARN("setUserName: the token could not be kept in the data folder");
     onSetUserName.raise();
   } else {
     onSetUserNameFailed.raise();

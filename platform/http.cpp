@@ -142,6 +142,24 @@ std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits lim
   return r;
 }
 
+std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::string body,
+                                               std::vector<std::string> headers, Limits limits) {
+  auto r = made(url, limits);
+  r->post_ = true;
+  r->sendBody_ = std::move(body);
+  r->headers_ = std::move(headers);
+  if (!headersFit(r->headers_)) {
+    r->finish("a request header must be one line of \"Name: value\"");
+    return r;
+  }
+  if (openingAside) {
+    waiting_.push_back({r, limits});
+    return r;
+  }
+  launch(r, limits);
+  return r;
+}
+
 void HttpRequest::launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits) {
   const Curl* c = curl();
   if (!c) {
@@ -156,11 +174,24 @@ void HttpRequest::launch(const std::shared_ptr<HttpRequest>& r, const Limits& li
   }
   r->easy_ = e;
   c->curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
-  c->curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  if (r->post_) {
+    c->curl_easy_setopt(e, CURLOPT_POST, 1L);
+    c->curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->sendBody_.data());
+    c->curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->sendBody_.size()));
+    curl_slist* list = nullptr;
+    for (const std::string& h : r->headers_)
+      if (curl_slist* more = c->curl_slist_append(list, h.c_str())) list = more;
+    // A small body goes at once rather than after a 100-continue round trip.
+    if (curl_slist* more = c->curl_slist_append(list, "Expect:")) list = more;
+    r->headerList_ = list;
+    c->curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+  } else {
+    c->curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
   // Only web addresses: no file:, ftp: or other schemes, also after a redirect.
   c->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   c->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  c->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  c->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->post_ ? 0L : 1L);
   c->curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   c->curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   c->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
@@ -187,6 +218,8 @@ void HttpRequest::release() {
   m.c->curl_multi_remove_handle(m.multi, easy_);
   m.c->curl_easy_cleanup(easy_);
   easy_ = nullptr;
+  m.c->curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+  headerList_ = nullptr;
 }
 
 void HttpRequest::finish(std::string error) {

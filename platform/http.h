@@ -1,8 +1,8 @@
 #pragma once
-// HTTP GET on libcurl's multi interface (opened at first use), advanced once
-// per frame so that no request ever blocks the frame loop. Only http and https
-// are followed, also on redirects; bodies over the size cap are an error; every
-// failure ends as the request's error text.
+// HTTP GET and POST on libcurl's multi interface (opened at first use),
+// advanced once per frame so that no request ever blocks the frame loop. Only
+// http and https are followed, also on redirects; bodies over the size cap are
+// an error; every failure ends as the request's error text.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,6 +38,15 @@ class HttpRequest {
   // Starts the request at once; the frame loop drives it.
   static std::shared_ptr<HttpRequest> get(const std::string& url) { return get(url, Limits{}); }
   static std::shared_ptr<HttpRequest> get(const std::string& url, Limits limits);
+  // Sends `body` with the given headers ("Name: value" each). A POST follows no
+  // redirect: its headers (a token, say) go to the address named and nowhere
+  // else. A header with a line break in it fails the request before it is sent.
+  static std::shared_ptr<HttpRequest> post(const std::string& url, std::string body,
+                                           std::vector<std::string> headers) {
+    return post(url, std::move(body), std::move(headers), Limits{});
+  }
+  static std::shared_ptr<HttpRequest> post(const std::string& url, std::string body,
+                                           std::vector<std::string> headers, Limits limits);
 
   bool isDone() const { return done_; }
   const std::string& text() const { return body_; }  // the body, as received
@@ -80,6 +89,11 @@ class HttpRequest {
     r->check();
     return r;
   }
+  static bool headersFit(const std::vector<std::string>& headers) {
+    for (const std::string& h : headers)
+      if (h.find_first_of("\r\n") != std::string::npos || h.find(':') == std::string::npos) return false;
+    return true;
+  }
   // Sends it, or ends it with the reason it cannot be sent.
   static void launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits);
   struct Waiting {
@@ -94,6 +108,11 @@ class HttpRequest {
 
   std::string url_;
   std::string body_;
+  // What a POST sends; libcurl reads both until the transfer ends.
+  bool post_ = false;
+  std::string sendBody_;
+  std::vector<std::string> headers_;
+  void* headerList_ = nullptr;
   std::string error_;
   long status_ = 0;
   size_t maxBody_ = 0;

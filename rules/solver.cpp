@@ -248,10 +248,4 @@ std::optional<int> fewestTaps(const BoardModel& m) {
   return r.taps;
 }
 
-std::array<int, kCellCount> solutionOrientations(const BoardModel& m, const Taps& taps) {
-  std::array<int, kCellCount> out{};
-  for (int i = 0; i < kCellCount; ++i) out[size_t(i)] = m.orientation(i, taps);
-  return out;
-}
-
 }  // namespace rillmark

@@ -3,7 +3,7 @@
 // that reach one, and how many different solutions the player could find.
 //
 //   SearchResult r = solve(BoardModel::fromDocument(doc));
-//   if (r.solvable) { r.taps; r.best; solutionOrientations(model, r.best); }
+//   if (r.solvable) { r.taps; r.best; model.orientation(cell, r.best); }
 //
 // A complete search is a proof: with r.complete and !r.solvable no layout
 // finishes the board. Deterministic: the same board gives the same answer.
@@ -53,8 +53,6 @@ SearchResult solve(const BoardModel& m, const SearchLimits& limits = {});
 // The fewest taps that finish the board, or nullopt when none do (or the
 // board cannot be searched).
 std::optional<int> fewestTaps(const BoardModel& m);
-// The orientation ("rotation") of every cell after these taps.
-std::array<int, kCellCount> solutionOrientations(const BoardModel& m, const Taps& taps);
 
 // Turnable tiles among these cells whose shape has more than one orientation.
 int scrambleBase(const BoardModel& m, uint64_t path);

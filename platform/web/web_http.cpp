@@ -1,4 +1,4 @@
-// HTTP GET on the browser's fetch, with the desktop client's limits: only
+// HTTP GET and POST on the browser's fetch, with the desktop client's limits: only
 // http and https, a size cap, connect and total time-outs, the same error
 // texts where the browser tells the cause. Answers arrive between frames and
 // are handed over in pump(), once per frame, as on the desktop.
@@ -54,6 +54,26 @@ std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits lim
   HttpMulti::setId(*r, id);
   m.active[id] = r;
   rm_http_get(id, url.c_str(), int(limits.connectTimeoutMs), int(limits.totalTimeoutMs), int(limits.maxBodyBytes));
+  return r;
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::string body,
+                                               std::vector<std::string> headers, Limits limits) {
+  auto r = prepare(url, limits);
+  if (r->isDone()) return r;
+  if (!headersFit(headers)) {
+    r->finish("a request header must be one line of \"Name: value\"");
+    return r;
+  }
+  r->post_ = true;
+  std::string lines;
+  for (const std::string& h : headers) lines += (lines.empty() ? "" : "\n") + h;
+  auto& m = HttpMulti::get();
+  const int id = m.next++;
+  HttpMulti::setId(*r, id);
+  m.active[id] = r;
+  rm_http_post(id, url.c_str(), body.data(), int(body.size()), lines.c_str(), int(limits.connectTimeoutMs),
+               int(limits.totalTimeoutMs), int(limits.maxBodyBytes));
   return r;
 }
 

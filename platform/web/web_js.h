@@ -37,6 +37,9 @@ void rm_audio_stop(int id);
 int rm_audio_playing(int id);
 void rm_audio_volume(float v);
 void rm_http_get(int id, const char* url, int connectMs, int totalMs, int maxBytes);
+// headers: "Name: value" lines joined with "\n".
+void rm_http_post(int id, const char* url, const char* body, int bodyLength, const char* headers, int connectMs,
+                  int totalMs, int maxBytes);
 void rm_http_abort(int id);
 int rm_is_web_address(const char* url);
 }

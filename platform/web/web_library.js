@@ -947,7 +947,7 @@ mergeInto(LibraryManager.library, {
   // fetch with the desktop client's limits; the answer comes back through
   // rm_http_done (exported from the C++ side).
   rm_http_get__deps: ['$RM'],
-  rm_http_get: function (id, url, connectMs, totalMs, maxBytes) {
+  rm_http_get: function (id, url, connectMs, totalMs, maxBytes, post) {
     var u = UTF8ToString(url);
     var ctrl = new AbortController();
     var done = false;
@@ -982,7 +982,15 @@ mergeInto(LibraryManager.library, {
       clearTimeout(connectTimer);
       clearTimeout(totalTimer);
     };
-    fetch(u, { signal: ctrl.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store' }).then(function (res) {
+    var init = { signal: ctrl.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store' };
+    if (post) {
+      // As on the desktop: a POST's headers go to the address named, never on.
+      init.method = 'POST';
+      init.body = post.body;
+      init.headers = post.headers;
+      init.redirect = 'error';
+    }
+    fetch(u, init).then(function (res) {
       connected = true;
       if (!/^https?:/i.test(res.url || u)) {
         ctrl.abort();
@@ -1015,6 +1023,17 @@ mergeInto(LibraryManager.library, {
     }).catch(function (e) {
       finish(0, null, "Couldn't connect to server: " + (e && e.message ? e.message : e));
     });
+  },
+
+  rm_http_post__deps: ['rm_http_get'],
+  rm_http_post: function (id, url, body, bodyLength, headers, connectMs, totalMs, maxBytes) {
+    var h = {};
+    UTF8ToString(headers).split('\n').forEach(function (line) {
+      var at = line.indexOf(':');
+      if (at > 0) h[line.slice(0, at).trim()] = line.slice(at + 1).trim();
+    });
+    var bytes = HEAPU8.slice(body, body + bodyLength);
+    _rm_http_get(id, url, connectMs, totalMs, maxBytes, { body: bytes, headers: h });
   },
 
   rm_http_abort: function (id) {

@@ -105,7 +105,7 @@ TEST(Deduction, CleanWaterPicksTheWayPastThePurifierAndSaysItLeansOnThat) {
     ASSERT_TRUE(d.solved) << colour;
     EXPECT_EQ(d.hardest, kCleanWater);
     EXPECT_EQ(d.path & ~m.sources, (1ull << 7) | (1ull << 8) | (1ull << 13) | (1ull << 12));
-    EXPECT_EQ(solutionOrientations(m, d.taps)[12], 2);  // the sprout faces the purifier's pipe
+    EXPECT_EQ(m.orientation(12, d.taps), 2);  // the sprout faces the purifier's pipe
   }
 
   // Without the pump any of the three ways will do: the rules must not choose.

@@ -21,11 +21,6 @@ void GameBoard::armTurnLimit(int turns) {
   GameScript::rotateCount = turns > 0 ? turns : 0;
 }
 
-std::vector<int> GameBoard::openingEdges(int cell) const {
-  Soil* s = harness_.soil(cell);
-  return s ? tileOpeningEdges(*s) : std::vector<int>{};
-}
-
 uint64_t GameBoard::wet() const {
   uint64_t out = 0;
   for (int i = 0; i < kCellCount; ++i)

@@ -25,9 +25,6 @@ class GameBoard {
   void armTurnLimit(int turns);
   BoardHarness& harness() { return harness_; }
   GameScript& game() { return harness_.game(); }
-  // The hex edges the tile's opening boxes face now, in opening order: what
-  // the game's boxes say, shown by eval beside the model's answer.
-  std::vector<int> openingEdges(int cell) const;
   // Visible cells holding water.
   uint64_t wet() const;
   bool finished();

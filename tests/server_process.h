@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,37 +36,46 @@ inline int freePort() {
 
 class ServerProcess {
  public:
-  ServerProcess(const std::filesystem::path& data, int port) : port_(port) {
+  // Started with these arguments; "--port 0" takes a free port.
+  explicit ServerProcess(const std::vector<std::string>& args) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> all{RILLMARK_SERVER, "--data", data.string(), "--port", std::to_string(port), "--quiet"};
+    std::vector<std::string> all{RILLMARK_SERVER};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     EXPECT_EQ(posix_spawn(&pid_, RILLMARK_SERVER, &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
-    // It says where it listens once it does.
+    // It says where it listens once it does: "rillmark-server: listening on http://127.0.0.1:PORT/ ..."
     std::string line;
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
     close(out[0]);
-    EXPECT_NE(line.find("listening"), std::string::npos) << line;
+    const size_t at = line.rfind(':', line.find("/ ("));
+    if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 1);
+    EXPECT_GT(port_, 0) << line;
   }
+  // On SQLite in `data`, on `port`.
+  ServerProcess(const std::filesystem::path& data, int port)
+      : ServerProcess(std::vector<std::string>{"--data", data.string(), "--port", std::to_string(port), "--quiet"}) {}
   ~ServerProcess() {
-    kill(pid_, SIGKILL);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
   }
+  int port() const { return port_; }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
  private:
   pid_t pid_ = -1;
-  int port_;
+  int port_ = 0;
 };
 
 // The latest Monday (the easiest daily) the server still takes.

@@ -2,9 +2,6 @@
 // reverse proxy looks like, with the real program.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <set>
@@ -12,61 +9,20 @@
 
 #include "platform/json.h"
 #include "server_fixture.h"
+#include "tests/server_process.h"
 
-extern char** environ;
 
 namespace rillmark::server {
 namespace {
 
 using namespace testing;
 
-// One rillmark-server, stopped with the test.
-class Process {
- public:
-  explicit Process(const std::vector<std::string>& args) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> all{RILLMARK_SERVER};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, RILLMARK_SERVER, &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    // "rillmark-server: listening on http://127.0.0.1:PORT/ ..."
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const size_t at = line.rfind(':', line.find("/ ("));
-    if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 1);
-    EXPECT_GT(port_, 0) << line;
-  }
-  ~Process() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
 TEST(TwoProcesses, ScoresSentToBothAppearOnceOnOneBoard) {
   if (postgresAddress().empty()) GTEST_SKIP() << "no test cluster (RILLMARK_TEST_POSTGRES)";
   const std::string url = freshPostgresSchema();
   const std::vector<std::string> args{"--database", url, "--port", "0", "--quiet", "--threads", "16",
                                       "--address-rate", "0"};
-  Process a(args), b(args);  // both start on an empty schema: one of them migrates it
+  rillmark::testing::ServerProcess a(args), b(args);  // both start on an empty schema: one of them migrates it
   ASSERT_GT(a.port(), 0);
   ASSERT_GT(b.port(), 0);
 

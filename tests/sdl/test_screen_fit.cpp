@@ -6,6 +6,7 @@
 #include "app/garden_parts.h"
 #include "core/game_script.h"
 #include "frame_check.h"
+#include "game_screens.h"
 #include "platform/files.h"
 #include "platform/scenes.h"
 #include "platform/sdl/sdl_text.h"
@@ -54,17 +55,8 @@ class Measure {
   std::unique_ptr<sdl::TextCache> texts_;
 };
 
-struct ScreenFit : ::testing::Test {
-  Scratch data;
-  Engine engine;
+struct ScreenFit : GameScreensTest {
   Measure measure;
-  void SetUp() override {
-    files::setPersistentDataPath(data.path().string());
-    app::registerScenes(engine);
-    LevelScript::sectionID = 1;
-    GameScript::selectedLevel = 0;
-  }
-  void TearDown() override { files::setPersistentDataPath(""); }
   void open(const std::string& scene) {
     ASSERT_TRUE(engine.scenes().loadNow(scene));
     engine.runFrames(20);

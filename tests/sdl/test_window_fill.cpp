@@ -5,6 +5,7 @@
 #include "app/game_scenes.h"
 #include "core/game_script.h"
 #include "frame_check.h"
+#include "game_screens.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/scenes.h"
@@ -78,17 +79,7 @@ TEST(WindowFill, BesideTheScreenItsBackdropIsMirroredAndItsButtonsAreNotDrawn) {
   for (int y : {0, 100, 1400, 1499}) EXPECT_GT(tall->at(270, y).distance({255, 0, 255, 255}), 60) << y;
 }
 
-struct GameScreens : ::testing::Test {
-  Scratch data;
-  Engine engine;
-  void SetUp() override {
-    files::setPersistentDataPath(data.path().string());
-    app::registerScenes(engine);
-    LevelScript::sectionID = 1;
-    GameScript::selectedLevel = 0;
-  }
-  void TearDown() override { files::setPersistentDataPath(""); }
-};
+using GameScreens = GameScreensTest;
 
 TEST_F(GameScreens, AtItsOwnScaleTheScreenIsTheSamePictureInAWindowOfAnyShape) {
   Scratch scratch;

@@ -1,21 +1,14 @@
 #include "tools/level_service/site.h"
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace rillmark::service {
 namespace {
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string mimeOf(const fs::path& p) {
   static const std::pair<const char*, const char*> types[] = {
@@ -123,11 +116,11 @@ void Site::serve(const httplib::Request& req, httplib::Response& res) const {
     if (markPage) break;
     const fs::path packed = file->string() + (std::string(c) == "br" ? ".br" : ".gz");
     if (!accepts(req, c) || !resolve(req.path + (std::string(c) == "br" ? ".br" : ".gz"))) continue;
-    body = readAll(packed);
+    body = rillmark::files::readAll(packed.string()).value_or("");
     coding = c;
     break;
   }
-  if (coding.empty()) body = readAll(*file);
+  if (coding.empty()) body = rillmark::files::readAll(file->string()).value_or("");
   if (markPage) {
     // The tests' and designers' page: it may take the game's options from its address.
     const std::string mark = "<html lang=\"en\"";

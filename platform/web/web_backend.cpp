@@ -167,7 +167,7 @@ bool WebBackend::pumpEvents(Input& in) {
 }
 
 bool WebBackend::atRest() const {
-  if (!ok_ || !rendered_ || lastDrawn_ || Prefs::hasUnsavedChanges()) return false;
+  if (!ok_ || !rendered_ || lastDrawn_ || scene_->held() || Prefs::hasUnsavedChanges()) return false;
   int w = 0, h = 0;
   rm_frame_size(&w, &h);
   return w == width_ && h == height_;
@@ -186,8 +186,10 @@ void WebBackend::render(Engine& engine) {
   width_ = w;
   height_ = h;
   fit_ = fit;
-  const bool drawn = scene_->draw(engine, fit_, resized || !rendered_);
-  rendered_ = true;
+  // Until a first whole frame the page's loading screen covers the canvas; a
+  // resized canvas, blank, cannot wait for its pictures.
+  const bool drawn = scene_->draw(engine, fit_, resized || !rendered_, resized && rendered_);
+  rendered_ = rendered_ || drawn;
   lastDrawn_ = drawn;
   // A page is often closed without warning, and the store is otherwise saved
   // only where the game asks (and at exit, which a page does not have): what is
@@ -200,19 +202,19 @@ void WebBackend::render(Engine& engine) {
 }
 
 bool WebBackend::capture(const std::string& pngPath) {
-  if (!rendered_) {
+  if (!engine_) {
     log::write("screenshot " + pngPath + " failed: nothing has been drawn yet");
     return false;
   }
   // The canvas keeps no copy of its picture: the frame is drawn once more, into
   // a picture of its own, at twice the logical size for smooth edges.
   constexpr int kCaptureScale = 2;
-  if (!engine_ || !rm_capture_begin(int(kScreenSize.x) * kCaptureScale, int(kScreenSize.y) * kCaptureScale)) {
+  if (!rm_capture_begin(int(kScreenSize.x) * kCaptureScale, int(kScreenSize.y) * kCaptureScale)) {
     log::write("screenshot " + pngPath + " failed: no picture to draw into");
     return false;
   }
   // The logical screen alone, as a screen of its own shape.
-  scene_->draw(*engine_, ScreenFit::make(kScreenSize * float(kCaptureScale)), true);
+  scene_->drawAside(*engine_, ScreenFit::make(kScreenSize * float(kCaptureScale)));
   if (!rm_capture_end(pngPath.c_str())) {
     log::write("screenshot " + pngPath + " failed: the picture could not be read");
     return false;

@@ -24,9 +24,25 @@ mergeInto(LibraryManager.library, {
       clearTimeout(RM.wakeTimer);
       Module._rm_wake();
     },
+    // A picture is decoded the first time it is asked for (the page also
+    // decodes the rest in idle moments); false when it already was.
+    decodeSprite: function (s) {
+      if (typeof s === 'string') s = Module.rm.sprites[s];
+      if (!s || s.image) return false;
+      var img = s.image = new Image();
+      img.src = URL.createObjectURL(new Blob([FS.readFile(s.path)], { type: s.type }));
+      img.decode().then(function () {
+        s.ready = true;
+      }, function () {
+        s.failed = true;
+        err('sprite ' + s.path + ' cannot be decoded');
+      }).then(RM.wake);
+      return true;
+    },
     init: function () {
       Module.rm = Module.rm || {};
       Module.rm.sleep = RM.sleep;
+      Module.rm.decodeSprite = RM.decodeSprite;
       Module.rmStore = { load: RM.storeLoad };
     },
     // The data folder's copy in IndexedDB, shared by every tab of the game.
@@ -408,24 +424,34 @@ mergeInto(LibraryManager.library, {
     var t = rm.frameTimes = rm.frameTimes || [];
     t.push(ms);
     if (t.length > 600) t.shift();
-    if (!rm.firstFrameAt) rm.firstFrameAt = performance.now();
+    // The first frame drawn whole: the page's loading screen gives way to it.
+    if (drawn && !rm.firstFrameAt) {
+      rm.firstFrameAt = performance.now();
+      if (rm.onFirstFrame) rm.onFirstFrame();
+    }
   },
 
-  // A sprite's size as loaded; 0 when there is no such picture.
+  // Whether there is such a picture: 0 none, 1 a bitmap, 2 an SVG (its size
+  // is not needed: it is drawn at the size it is seen).
   rm_sprite_native__deps: ['$RM'],
   rm_sprite_native: function (name, outW, outH) {
     var s = Module.rm.sprites && Module.rm.sprites[UTF8ToString(name)];
     if (!s) return 0;
-    HEAP32[outW >> 2] = s.width;
-    HEAP32[outH >> 2] = s.height;
+    HEAP32[outW >> 2] = 0;
+    HEAP32[outH >> 2] = 0;
     return s.svg ? 2 : 1;
   },
 
-  // A texture of the sprite: SVGs rasterised at w x h, bitmaps as they are.
+  // A texture of the sprite: SVGs rasterised at w x h, bitmaps as they are;
+  // -1 while its picture is still being decoded (the page is woken when it is).
   rm_sprite_texture__deps: ['$RM'],
   rm_sprite_texture: function (name, w, h) {
     var s = Module.rm.sprites && Module.rm.sprites[UTF8ToString(name)];
-    if (!s) return 0;
+    if (!s || s.failed) return 0;
+    if (!s.ready) {
+      RM.decodeSprite(s);
+      return -1;
+    }
     if (!s.svg) return RM.upload(s.image, true);
     var ctx = RM.scratchCanvas(w, h);
     ctx.imageSmoothingQuality = 'high';

@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kMaxSize = 2048;
 constexpr long long kKeepFrames = 120;
+// Pictures and texts made in one frame: a few milliseconds' worth, so that no
+// frame keeps the page from answering (a new screen comes in a few frames).
+constexpr double kMakeBudgetMs = 4;
+// A frame is held for its pictures no longer than this; then it makes them all
+// (and draws without those still being decoded). The first frame, under the
+// page's loading screen, may wait longer.
+constexpr double kMaxHeldMs = 250, kMaxFirstHeldMs = 3000;
 
 vec2 toScreen(vec4 clip) {
   return vec2((clip.x / clip.w + 1) * 0.5f * kScreenSize.x, (1 - clip.y / clip.w) * 0.5f * kScreenSize.y);
@@ -28,7 +35,12 @@ uint32_t pack(Color c, bool withAlpha) {
 
 }  // namespace
 
-bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force) {
+bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force, bool all) {
+  const double start = rm_now() * 1000;
+  all_ = all || (held_ > 0 && start - heldSince_ > (drawnOnce_ ? kMaxHeldMs : kMaxFirstHeldMs));
+  waiting_ = false;
+  spentMs_ = 0;
+  made_ = 0;
   fit_ = fit;
   scale_ = fit.scale;
   fitClip_ = fit.clipFit();
@@ -66,6 +78,16 @@ bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force) {
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, top] : canvases) drawUi(*top);
 
+  std::swap(sizes_, lastSizes_);
+  sizes_.clear();
+  if (waiting_ && !all_) {
+    // A screen shown without some of its pictures would come in piece by
+    // piece: the last whole frame stays up for the few frames this takes.
+    if (held_++ == 0) heldSince_ = start;
+    endFrame();
+    return false;
+  }
+  held_ = 0;
   const bool same = sameAsLast();
   if (same && !force) {
     endFrame();
@@ -144,7 +166,12 @@ void SceneRenderer::drawImage(const Image& image, const Mapper& map, bool ui) {
   std::array<vec2, 4> q;
   for (size_t i = 0; i < 4; ++i) q[i] = toScreen(c[i]);
   const vec2 pixels = quadExtent(q) * scale_;
-  const int texture = spriteTexture(image.sprite, pixels);
+  const std::pair<int, int> size{int(std::lround(pixels.x)), int(std::lround(pixels.y))};
+  sizes_[&image] = size;
+  auto last = lastSizes_.find(&image);
+  const bool moving = last != lastSizes_.end() && last->second != size;
+  // UI units are logical pixels: unscaled, a picture is its own size.
+  const int texture = spriteTexture(image.sprite, pixels, moving, ui ? image.size * scale_ : vec2(0, 0));
   if (!texture) return;
   if (image.fillsScreen && fill >= 1) {
     clip_ = false;
@@ -168,9 +195,21 @@ void SceneRenderer::drawLabel(const Label& label, const Mapper& map, bool ui) {
   // Target pixels per local unit, so text is rendered at the size it is seen.
   const float perUnit = edge(toScreen(box[0]), toScreen(box[1])) / label.size.x * scale_;
   if (perUnit <= 0) return;
-  const Text* t = text(label, int(std::lround(label.fontSize * perUnit)), int(std::lround(label.size.x * perUnit)));
+  const int pixelSize = int(std::lround(label.fontSize * perUnit));
+  const std::pair<int, int> size{pixelSize, int(std::lround(label.size.x * perUnit))};
+  auto last = lastSizes_.find(&label);
+  const bool appearing = last == lastSizes_.end(), moving = !appearing && last->second != size;
+  sizes_[&label] = size;
+  int madeAt = pixelSize;
+  // UI units are logical pixels: at rest a label's text is its font size.
+  const std::pair<int, int> resting = ui ? std::pair{int(std::lround(label.fontSize * scale_)),
+                                                      int(std::lround(label.size.x * scale_))}
+                                         : std::pair{0, 0};
+  const Text* t = text(label, size, resting, moving, appearing, madeAt);
   if (!t) return;
-  const auto [lo, hi] = labelTextRect(label, vec2(t->width, t->height) / perUnit);
+  // A rendering of another size, stretched while the label moves.
+  const float texelsPerUnit = madeAt == pixelSize ? perUnit : perUnit * float(madeAt) / float(pixelSize);
+  const auto [lo, hi] = labelTextRect(label, vec2(t->width, t->height) / texelsPerUnit);
   clip_ = ui;
   quad(t->texture, map, lo, hi, 1, Color{1, 1, 1, label.color.a});
 }
@@ -264,7 +303,7 @@ void SceneRenderer::gatherMeshes(const Camera& camera) {
   }
 }
 
-int SceneRenderer::spriteTexture(const std::string& name, vec2 pixels) {
+int SceneRenderer::spriteTexture(const std::string& name, vec2 pixels, bool moving, vec2 resting) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) {
     Sprite s;
@@ -276,39 +315,120 @@ int SceneRenderer::spriteTexture(const std::string& name, vec2 pixels) {
   }
   Sprite& s = it->second;
   if (!s.kind) return 0;
-  int w = 0, h = 0;  // bitmaps have one texture; the GPU scales it
-  if (s.kind == 2) {
-    // Beyond the largest size the picture is stretched instead.
-    const float fit = std::min(1.0f, float(kMaxSize) / std::max({pixels.x, pixels.y, 1.0f}));
-    w = std::max(1, int(std::lround(pixels.x * fit)));
-    h = std::max(1, int(std::lround(pixels.y * fit)));
+  if (s.kind == 1) {  // bitmaps have one texture; the GPU scales it
+    Sized* one = makeSprite(s, name, 0, 0);
+    return one ? one->texture : 0;
   }
-  auto [sized, fresh] = s.sizes.try_emplace({w, h});
-  if (fresh) {
-    sized->second.texture = rm_sprite_texture(name.c_str(), w, h);
-    if (!sized->second.texture)
-      log::write("sprite " + name + ": cannot make it at " + std::to_string(w) + "x" + std::to_string(h) + " px");
+  // Beyond the largest size the picture is stretched instead.
+  auto clampSize = [](vec2 p) {
+    const float fit = std::min(1.0f, float(kMaxSize) / std::max({p.x, p.y, 1.0f}));
+    return std::pair<int, int>{std::max(1, int(std::lround(p.x * fit))), std::max(1, int(std::lround(p.y * fit)))};
+  };
+  const auto [w, h] = clampSize(pixels);
+  if (auto made = s.sizes.find({w, h}); made != s.sizes.end()) {
+    made->second.lastUsed = frame_;
+    return made->second.texture;
   }
-  sized->second.lastUsed = frame_;
-  return sized->second.texture;
+  if (moving) {
+    // A size in motion is not made: the one it will most likely come to rest
+    // at is, once, and the nearest made one is stretched meanwhile.
+    if (resting.x >= 1 && resting.y >= 1) {
+      const auto [rw, rh] = clampSize(resting);
+      if (!s.sizes.count({rw, rh})) makeSprite(s, name, rw, rh);
+    }
+    Sized* best = nullptr;
+    float bestGap = 0;
+    for (auto& [size, sized] : s.sizes) {
+      if (!sized.texture) continue;
+      const float gap = std::abs(std::log(float(size.first) * float(size.second) / (float(w) * float(h))));
+      if (!best || gap < bestGap) {
+        best = &sized;
+        bestGap = gap;
+      }
+    }
+    if (best) {
+      best->lastUsed = frame_;
+      return best->texture;
+    }
+  }
+  Sized* made = makeSprite(s, name, w, h);
+  return made ? made->texture : 0;
 }
 
-const SceneRenderer::Text* SceneRenderer::text(const Label& label, int pixelSize, int wrap) {
-  if (pixelSize < 2) return nullptr;
-  pixelSize = std::min(pixelSize, 512);
-  auto key = std::make_tuple(label.text, pixelSize, pack(label.color, false),
-                             label.outline.a > 0 ? pack(label.outline, true) : 0u, label.bold, wrap,
-                             int(label.align));
-  auto it = texts_.find(key);
-  if (it == texts_.end()) {
-    Text t;
-    t.texture = rm_text_texture(label.text.c_str(), pixelSize, pack(label.color, false),
-                                label.outline.a > 0 ? pack(label.outline, true) : 0u, label.bold, wrap,
-                                int(label.align), &t.width, &t.height);
-    it = texts_.emplace(std::move(key), t).first;
+bool SceneRenderer::overBudget() {
+  if (all_ || made_ == 0 || spentMs_ < kMakeBudgetMs) return false;
+  waiting_ = true;
+  return true;
+}
+
+void SceneRenderer::spent(double since) {
+  spentMs_ += rm_now() * 1000 - since;
+  ++made_;
+}
+
+SceneRenderer::Sized* SceneRenderer::makeSprite(Sprite& s, const std::string& name, int w, int h) {
+  auto found = s.sizes.find({w, h});
+  if (found == s.sizes.end()) {
+    if (overBudget()) return nullptr;
+    const double start = rm_now() * 1000;
+    Sized made;
+    made.texture = rm_sprite_texture(name.c_str(), w, h);
+    if (made.texture < 0) {  // its picture is still being decoded
+      waiting_ = true;
+      return nullptr;
+    }
+    spent(start);
+    if (!made.texture)
+      log::write("sprite " + name + ": cannot make it at " + std::to_string(w) + "x" + std::to_string(h) + " px");
+    found = s.sizes.emplace(std::pair{w, h}, made).first;
   }
-  it->second.lastUsed = frame_;
-  return it->second.texture ? &it->second : nullptr;
+  found->second.lastUsed = frame_;
+  return &found->second;
+}
+
+const SceneRenderer::Text* SceneRenderer::text(const Label& label, std::pair<int, int> size,
+                                               std::pair<int, int> resting, bool moving, bool appearing,
+                                               int& madeAt) {
+  const uint32_t color = pack(label.color, false), outline = label.outline.a > 0 ? pack(label.outline, true) : 0u;
+  TextSizes& all = texts_[std::make_tuple(label.text, color, outline, label.bold, int(label.align))];
+  // Labels already on screen are rendered at once: they would otherwise hold
+  // every frame back; those appearing wait their turn.
+  auto render = [&](std::pair<int, int> at) -> Text* {
+    if (appearing && overBudget()) return nullptr;
+    const double start = rm_now() * 1000;
+    Text t;
+    t.texture = rm_text_texture(label.text.c_str(), at.first, color, outline, label.bold, at.second,
+                                int(label.align), &t.width, &t.height);
+    spent(start);
+    return &all.sizes.emplace(at, t).first->second;
+  };
+  auto usable = [](std::pair<int, int>& at) {
+    if (at.first < 2) return false;
+    at.first = std::min(at.first, 512);
+    return true;
+  };
+  if (!usable(size)) return nullptr;
+  madeAt = size.first;
+  auto it = all.sizes.find(size);
+  Text* t = it == all.sizes.end() ? nullptr : &it->second;
+  if (!t && moving) {
+    // In motion: the size it will come to rest at is rendered once, and the
+    // nearest one rendered is stretched meanwhile.
+    if (usable(resting) && !all.sizes.count(resting)) render(resting);
+    float bestGap = 0;
+    for (auto& [at, rendered] : all.sizes) {
+      const float gap = std::abs(std::log(float(at.first) / float(size.first)));
+      if (!t || gap < bestGap) {
+        t = &rendered;
+        madeAt = at.first;
+        bestGap = gap;
+      }
+    }
+  }
+  if (!t) t = render(size);
+  if (!t) return nullptr;
+  t->lastUsed = frame_;
+  return t->texture ? t : nullptr;
 }
 
 void SceneRenderer::endFrame() {
@@ -323,11 +443,14 @@ void SceneRenderer::endFrame() {
       }
     }
   }
-  std::erase_if(texts_, [this](auto& e) {
-    if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
-    rm_texture_free(e.second.texture);
-    return true;
-  });
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    std::erase_if(it->second.sizes, [this](auto& e) {
+      if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
+      rm_texture_free(e.second.texture);
+      return true;
+    });
+    it = it->second.sizes.empty() ? texts_.erase(it) : std::next(it);
+  }
   std::erase_if(gpuMeshes_, [this](auto& e) {
     if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
     if (e.second.id) rm_mesh_free(e.second.id);

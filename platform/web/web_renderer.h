@@ -4,7 +4,8 @@
 // sortingOrder), then every root Canvas in ascending sortOrder. Sprites and
 // text are rasterised by the browser at the size they are seen. As on the
 // desktop, a frame is gathered first and drawn only when it differs from the
-// last one drawn.
+// last one drawn, and pictures are made a few milliseconds' worth a frame: a
+// frame still missing some is held back and the last whole one stays up.
 #include <array>
 #include <map>
 #include <memory>
@@ -26,8 +27,21 @@ class SceneRenderer {
  public:
   // Draws into the current target, the whole of it, with the logical screen
   // where `fit` puts it; draws nothing and returns false when the frame is the
-  // last one drawn, unless `force`.
-  bool draw(Engine& engine, const ScreenFit& fit, bool force = false);
+  // last one drawn, unless `force`, or when it still lacks pictures, unless
+  // `all` (then every picture is made now).
+  bool draw(Engine& engine, const ScreenFit& fit, bool force = false, bool all = false);
+  // The frame drawn whole into another target (a capture), every picture at
+  // its own size; what moves on screen is not told by it.
+  void drawAside(Engine& engine, const ScreenFit& fit) {
+    auto sizes = std::move(lastSizes_);
+    lastSizes_.clear();
+    const int held = held_;
+    draw(engine, fit, true, true);
+    lastSizes_ = std::move(sizes);
+    held_ = held;
+  }
+  // True while the last frame was held back for its pictures.
+  bool held() const { return held_ > 0; }
 
  private:
   struct Vertex {
@@ -59,6 +73,10 @@ class SceneRenderer {
     int texture = 0, width = 0, height = 0;
     long long lastUsed = 0;
   };
+  // A text's renderings, by pixel size and wrapping width.
+  struct TextSizes {
+    std::map<std::pair<int, int>, Text> sizes;
+  };
   struct GpuMesh {
     std::weak_ptr<const Mesh> mesh;
     int id = 0;
@@ -76,8 +94,16 @@ class SceneRenderer {
   void drawLabel(const Label& label, const Mapper& map, bool ui);
   void quad(int texture, const Mapper& map, vec2 lo, vec2 hi, float u1, Color color);
   void gatherMeshes(const Camera& camera);
-  int spriteTexture(const std::string& name, vec2 pixels);
-  const Text* text(const Label& label, int pixelSize, int wrap);
+  int spriteTexture(const std::string& name, vec2 pixels, bool moving, vec2 resting);
+  // The texture at w x h, made now if the frame's budget allows (0 if not).
+  Sized* makeSprite(Sprite& s, const std::string& name, int w, int h);
+  // The rendering to draw, and its pixel size (which differs from the one asked
+  // for while the label is in motion).
+  // `size` and `resting`: pixel size and wrapping width.
+  const Text* text(const Label& label, std::pair<int, int> size, std::pair<int, int> resting, bool moving,
+                   bool appearing, int& madeAt);
+  bool overBudget();
+  void spent(double since);
   GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
   bool sameAsLast() const;
   void endFrame();
@@ -100,8 +126,17 @@ class SceneRenderer {
   std::vector<MeshDraw> lastMeshDraws_;
   Color lastBackground_{0, 0, 0, 1};
   std::vector<float> scratch_;
+  // This frame's making of pictures: what it spent, whether some wait for a later frame.
+  bool all_ = false, waiting_ = false;
+  double spentMs_ = 0;
+  int made_ = 0;
+  int held_ = 0;
+  double heldSince_ = 0;
+  // The pixel size of each picture and label this frame and the last: one
+  // whose size changes is in motion.
+  std::unordered_map<const void*, std::pair<int, int>> sizes_, lastSizes_;
   std::unordered_map<std::string, Sprite> sprites_;
-  std::map<std::tuple<std::string, int, uint32_t, uint32_t, bool, int, int>, Text> texts_;
+  std::map<std::tuple<std::string, uint32_t, uint32_t, bool, int>, TextSizes> texts_;
   std::unordered_map<const Mesh*, GpuMesh> gpuMeshes_;
 };
 

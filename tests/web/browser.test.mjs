@@ -661,6 +661,35 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
   await ctx.close();
 });
 
+// Pictures are decoded and rasterised over several frames; none is shown
+// before it has them all.
+test('the loading screen gives way only to a whole first frame', async () => {
+  const ctx = await browser.createBrowserContext();
+  const first = path.join(paths.shots, 'first-frame.png'), later = path.join(paths.shots, 'first-frame-later.png');
+  const page = await openGame(ctx, `${site.url}?nosw&scene=MenuScene`, {
+    // The canvas as the loading screen goes: in the same task, before the
+    // browser drops the drawing buffer.
+    before: (p) => p.evaluateOnNewDocument(() => {
+      new MutationObserver((changes, seen) => {
+        const loading = document.getElementById('loading');
+        if (!loading || loading.style.display !== 'none') return;
+        window.firstShown = document.getElementById('canvas').toDataURL('image/png');
+        seen.disconnect();
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ['style'] });
+    }),
+  });
+  await waitFor(page, () => window.firstShown);
+  fs.mkdirSync(paths.shots, { recursive: true });
+  fs.writeFileSync(first, Buffer.from((await page.evaluate(() => window.firstShown)).split(',')[1], 'base64'));
+  await sleep(2500);
+  await page.screenshot({ path: later });
+  const d = await compare(page, first, later);
+  console.log(`# first frame against the settled menu: mean difference ${d.mean.toFixed(2)}`);
+  assert.ok(d.mean < 4 && d.over < 0.02, 'the first frame shown lacked pictures: ' + JSON.stringify(d));
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 test('a link does not configure the public page: no options, no other level service', async () => {
   let asked = 0;
   const other = http.createServer((req, res) => { asked++; res.statusCode = 404; res.end(); });

@@ -73,12 +73,25 @@ export async function openGame(browserOrContext, url, { touch = true, before, vi
     if (process.env.RILLMARK_WEB_VERBOSE) console.log('page:', m.text());
   });
   await page.goto(url);
-  await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '', 60000);
+  // Until its first frame is drawn the loading screen covers the game.
+  await waitFor(page, () => window.Module && Module.calledRun && Module.state().scene !== '' && Module.rm.firstFrameAt > 0, 60000);
   return page;
 }
 
+// On a timeout the error also tells what the page was doing.
 export async function waitFor(page, fn, timeout = 20000, ...args) {
-  await page.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+  } catch (e) {
+    const now = await page.evaluate(() => {
+      let scene = null;
+      try { scene = window.Module && Module.calledRun ? Module.state().scene : null; } catch (x) { scene = String(x); }
+      return { url: location.href, started: !!(window.Module && Module.calledRun), scene,
+        status: document.getElementById('status')?.textContent, drawn: window.Module?.rm?.framesDrawn };
+    }).catch((x) => String(x));
+    e.message += `\npage: ${JSON.stringify(now)}\nlast log lines:\n${page.log.slice(-15).join('\n')}`;
+    throw e;
+  }
 }
 
 export async function waitScene(page, name, timeout = 20000) {

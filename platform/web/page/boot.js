@@ -42,8 +42,10 @@
     return /\.svg$/.test(name) ? 'image/svg+xml' : /\.png$/.test(name) ? 'image/png' : 'application/octet-stream';
   }
 
-  // Pictures and fonts come out of the preloaded package and are handed to
-  // the browser before the first frame, so no frame lacks them.
+  // Fonts come out of the preloaded package and are handed to the browser
+  // before the first frame. Pictures are only listed: the game has each
+  // decoded when a frame first asks for it (web_library.js), and the rest
+  // are decoded a few at a time once the first frame is up.
   function loadAssets() {
     var rm = Module.rm = Module.rm || {};
     rm.sprites = {};
@@ -53,14 +55,9 @@
     FS.readdir(dir).forEach(function (f) {
       var m = /^(.*)\.(svg|png)$/.exec(f);
       if (!m) return;
-      var url = URL.createObjectURL(new Blob([FS.readFile(dir + '/' + f)], { type: mime(f) }));
-      var img = new Image();
-      img.src = url;
-      jobs.push(img.decode().then(function () {
-        // An SVG stays a vector picture, rasterised again at each size it is drawn.
-        if (!rm.sprites[m[1]] || m[2] === 'svg')
-          rm.sprites[m[1]] = { image: img, svg: m[2] === 'svg', width: img.naturalWidth, height: img.naturalHeight };
-      }).catch(function () { console.warn('sprite ' + f + ' cannot be decoded'); }));
+      // An SVG stays a vector picture, rasterised again at each size it is drawn.
+      if (!rm.sprites[m[1]] || m[2] === 'svg')
+        rm.sprites[m[1]] = { path: dir + '/' + f, type: mime(f), svg: m[2] === 'svg', image: null };
     });
     [['RillmarkBold', 'Comfortaa-Bold.ttf'], ['RillmarkRegular', 'Comfortaa-Regular.ttf']].forEach(function (f) {
       var path = '/content/fonts/' + f[1];
@@ -81,6 +78,17 @@
     var done = 0;
     jobs.forEach(function (j) { j.then(function () { parts.assets = ++done / jobs.length; show(); }); });
     return Promise.all(jobs);
+  }
+
+  // The pictures no frame has asked for yet, a few in each idle moment, so
+  // that the next screens find them ready.
+  function decodeRest() {
+    var names = Object.keys(Module.rm.sprites);
+    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 16); };
+    (function some() {
+      for (var n = 0; n < 4 && names.length; ) if (Module.rm.decodeSprite(names.shift())) ++n;
+      if (names.length) idle(some);
+    })();
   }
 
   // Sounds are not needed for the first screen (nothing sounds before a
@@ -128,19 +136,19 @@
     },
     postRun: [function () {
       var rm = Module.rm;
-      // Hidden after the first frame is on the canvas.
-      requestAnimationFrame(function () {
-        requestAnimationFrame(function () {
-          rm.firstFrameMs = performance.now() - started;
-          loading.style.display = 'none';
-          say('');
-          loadSounds().then(function () {
-            rm.soundsComing = false;
-            rm.soundsLoaded = true;
-            offlineCopy();
-          });
+      // Hidden as the first whole frame is drawn, in the same animation frame.
+      rm.onFirstFrame = function () {
+        rm.firstFrameMs = performance.now() - started;
+        loading.style.display = 'none';
+        say('');
+        decodeRest();
+        loadSounds().then(function () {
+          rm.soundsComing = false;
+          rm.soundsLoaded = true;
+          offlineCopy();
         });
-      });
+      };
+      if (rm.firstFrameAt) rm.onFirstFrame();
     }],
     onAbort: function (what) {
       loading.style.display = '';

@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Backend> backend;
 #ifdef __EMSCRIPTEN__
     // The browser's loop outlives main: these are never destroyed.
-    backend = std::make_unique<WebBackend>(app::contentDir());
+    // A run of a fixed number of frames shows each one whole.
+    backend = std::make_unique<WebBackend>(app::contentDir(), opts->frames >= 0 || !opts->script.empty());
     Engine& engine = *(webEngine = new Engine);
 #else
     if (opts->headless) {

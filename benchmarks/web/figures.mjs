@@ -2,7 +2,7 @@
 // for this build and, with --old, an earlier one in the same run, side by
 // side. It measures; it never asserts.
 //
-//   node benchmarks/web/figures.mjs [--old SITE --old-service BIN] [--loads N] [--idle S] [--frames N]
+//   node benchmarks/web/figures.mjs [--old SITE --old-service BIN [--old-public]] [--loads N] [--idle S] [--frames N]
 //                                   [--only idle,load,bytes,hung,lighthouse,frames]
 //
 // - idle: main-thread busy share of wall time and frames drawn over S seconds
@@ -78,7 +78,9 @@ const rows = [];
 const report = (line) => { rows.push(line); console.log(line); };
 try {
   for (const b of builds) {
-    b.svc = await startService(tempDir('empty'), b.site, { publicPage: !!b.old, binary: b.service });
+    // Both take the screen to start on from the address, unless the old build's
+    // service predates test mode (--old-public): it then took it from any page.
+    b.svc = await startService(tempDir('empty'), b.site, { publicPage: !!b.old && argv.includes('--old-public'), binary: b.service });
   }
   // The page's own address, with the screen to start on where the build takes it.
   const at = (b, base, scene) => `${base}?nosw&scene=${scene}`;
@@ -198,6 +200,7 @@ try {
         let playing = true;
         const taps = (async () => {
           if (scene !== 'PlayScene') return;
+          await page.waitForFunction(() => Module.state().board?.cells.length > 0, { timeout: 20000 });
           const cells = (await page.evaluate(() => Module.state().board.cells)).filter((c) => c.centre);
           for (let i = 0; playing; ++i) {
             const c = cells[i % cells.length].centre;

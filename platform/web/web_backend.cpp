@@ -124,7 +124,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rm_save_prefs() { Prefs::save(); }
 // Another tab saved the store: its keys are taken in, this tab's changes kept.
 extern "C" EMSCRIPTEN_KEEPALIVE void rm_prefs_refresh() { Prefs::refresh(); }
 
-WebBackend::WebBackend(std::string contentDir) : contentDir_(std::move(contentDir)) {
+WebBackend::WebBackend(std::string contentDir, bool wholeFrames)
+    : contentDir_(std::move(contentDir)), wholeFrames_(wholeFrames) {
   ok_ = rm_gl_init() != 0;
   if (!ok_) log::write("no WebGL 2 in this browser: nothing can be drawn");
   scene_ = std::make_unique<web::SceneRenderer>();
@@ -188,7 +189,7 @@ void WebBackend::render(Engine& engine) {
   fit_ = fit;
   // Until a first whole frame the page's loading screen covers the canvas; a
   // resized canvas, blank, cannot wait for its pictures.
-  const bool drawn = scene_->draw(engine, fit_, resized || !rendered_, resized && rendered_);
+  const bool drawn = scene_->draw(engine, fit_, resized || !rendered_, wholeFrames_ || (resized && rendered_));
   rendered_ = rendered_ || drawn;
   lastDrawn_ = drawn;
   // A page is often closed without warning, and the store is otherwise saved

@@ -17,7 +17,9 @@ class SceneRenderer;
 
 class WebBackend : public Backend {
  public:
-  explicit WebBackend(std::string contentDir);
+  // `wholeFrames`: every frame is drawn with all its pictures, never held back
+  // for them (runs of a fixed number of frames, whose last frame must show).
+  explicit WebBackend(std::string contentDir, bool wholeFrames = false);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
@@ -41,6 +43,7 @@ class WebBackend : public Backend {
  private:
   std::string contentDir_;
   bool ok_ = false;
+  bool wholeFrames_ = false;
   bool rendered_ = false;
   bool lastDrawn_ = true;
   int width_ = 0, height_ = 0;

@@ -31,7 +31,7 @@ mergeInto(LibraryManager.library, {
       if (!s || s.image) return false;
       var img = s.image = new Image();
       img.src = URL.createObjectURL(new Blob([FS.readFile(s.path)], { type: s.type }));
-      img.decode().then(function () {
+      s.decoding = img.decode().then(function () {
         s.ready = true;
       }, function () {
         s.failed = true;

@@ -78,10 +78,14 @@ export async function openGame(browserOrContext, url, { touch = true, before, vi
   return page;
 }
 
-// On a timeout the error also tells what the page was doing.
+// A condition that throws counts as not yet met: puppeteer stops polling one
+// that throws on its first call, and right after a navigation the game's
+// functions may not be there yet. On a timeout the error also tells what the
+// page was doing.
 export async function waitFor(page, fn, timeout = 20000, ...args) {
+  const tolerant = new Function('...args', `try { return (${fn})(...args); } catch (e) { return false; }`);
   try {
-    await page.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+    await page.waitForFunction(tolerant, { timeout, polling: 50 }, ...args);
   } catch (e) {
     const now = await page.evaluate(() => {
       let scene = null;

@@ -59,6 +59,14 @@
       if (!rm.sprites[m[1]] || m[2] === 'svg')
         rm.sprites[m[1]] = { path: dir + '/' + f, type: mime(f), svg: m[2] === 'svg', image: null };
     });
+    // A run of a fixed number of frames shows every one of them whole: its
+    // pictures are all decoded before it starts.
+    if (args.indexOf('--frames') >= 0 || args.indexOf('--script') >= 0) {
+      Object.keys(rm.sprites).forEach(function (name) {
+        rm.decodeSprite(name);
+        jobs.push(rm.sprites[name].decoding);
+      });
+    }
     [['RillmarkBold', 'Comfortaa-Bold.ttf'], ['RillmarkRegular', 'Comfortaa-Regular.ttf']].forEach(function (f) {
       var path = '/content/fonts/' + f[1];
       try {

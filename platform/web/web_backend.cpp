@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/android.h"
@@ -169,9 +170,12 @@ bool WebBackend::pumpEvents(Input& in) {
 
 bool WebBackend::atRest() const {
   if (!ok_ || !rendered_ || lastDrawn_ || scene_->held() || Prefs::hasUnsavedChanges()) return false;
+  // A resize may change the safe area alone (the canvas keeping its size).
   int w = 0, h = 0;
   rm_frame_size(&w, &h);
-  return w == width_ && h == height_;
+  float safe[4] = {0, 0, 0, 0};
+  rm_safe_area(safe);
+  return w == width_ && h == height_ && std::equal(safe, safe + 4, insets_);
 }
 
 void WebBackend::render(Engine& engine) {
@@ -181,6 +185,7 @@ void WebBackend::render(Engine& engine) {
   rm_frame_size(&w, &h);
   float safe[4] = {0, 0, 0, 0};
   rm_safe_area(safe);
+  std::copy(safe, safe + 4, insets_);
   const ScreenFit fit = ScreenFit::make(vec2(w, h), Insets{safe[0], safe[1], safe[2], safe[3]});
   // A resized canvas has lost its picture.
   const bool resized = w != width_ || h != height_;

@@ -36,8 +36,8 @@ class WebBackend : public Backend {
   bool vibrate(int milliseconds) override;
   bool canVibrate() const override;
   bool headless() const override { return false; }
-  // The last frame showed nothing new, the canvas keeps its size and the store
-  // holds every value: the page may skip frames until something happens.
+  // The last frame showed nothing new, the canvas keeps its size and safe area
+  // and the store holds every value: the page may skip frames until something happens.
   bool atRest() const override;
 
  private:
@@ -47,6 +47,7 @@ class WebBackend : public Backend {
   bool rendered_ = false;
   bool lastDrawn_ = true;
   int width_ = 0, height_ = 0;
+  float insets_[4] = {0, 0, 0, 0};  // the safe area the last frame was fitted to
   Engine* engine_ = nullptr;
   double frameStart_ = 0;
   double lastSave_ = 0;

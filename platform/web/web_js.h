@@ -7,7 +7,9 @@ void rm_frame_size(int* w, int* h);
 void rm_safe_area(float* insets);
 // Where the frame's clipped runs of quads are kept (canvas pixels from the bottom left); w 0: nowhere.
 void rm_frame_clip(int x, int y, int w, int h);
-void rm_frame_begin(float r, float g, float b);
+// `smooth`: the frame has meshes, drawn multisampled; rm_frame_end puts it on the canvas.
+void rm_frame_begin(float r, float g, float b, int smooth);
+void rm_frame_end();
 // The time a frame took from its events to the end of drawing, and whether it
 // drew anything, for the page's figures.
 void rm_frame_done(double ms, int drawn);

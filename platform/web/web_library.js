@@ -281,8 +281,9 @@ mergeInto(LibraryManager.library, {
   rm_gl_init: function () {
     var canvas = Module.canvas;
     // The drawing buffer is not kept: a frame that changed nothing is not drawn
-    // at all, and the page keeps showing the last one; captures draw anew.
-    var gl = canvas.getContext('webgl2', { alpha: false, antialias: true, depth: true, premultipliedAlpha: true, preserveDrawingBuffer: false });
+    // at all, and the page keeps showing the last one; captures draw anew. It
+    // is not multisampled: frames with meshes are smoothed on their own.
+    var gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: true, premultipliedAlpha: true, preserveDrawingBuffer: false });
     if (!gl) return 0;
     RM.gl = gl;
     RM.quad = RM.program(
@@ -398,16 +399,64 @@ mergeInto(LibraryManager.library, {
     RM.clipRect = w > 0 ? [x, y, w, h] : null;
   },
 
+  // `smooth`: the frame has 3D meshes, whose edges are smoothed by drawing it
+  // into a multisampled picture first. Flat pictures and text have smooth
+  // edges of their own, and smoothing every frame costs more than the frame.
   rm_frame_begin__deps: ['$RM'],
-  rm_frame_begin: function (r, g, b) {
+  rm_frame_begin: function (r, g, b, smooth) {
     var gl = RM.gl;
     gl.disable(gl.SCISSOR_TEST);
-    if (RM.capture) gl.viewport(0, 0, RM.capture.w, RM.capture.h);
-    else gl.viewport(0, 0, Module.canvas.width, Module.canvas.height);
+    if (RM.capture) {
+      gl.viewport(0, 0, RM.capture.w, RM.capture.h);
+    } else {
+      var w = Module.canvas.width, h = Module.canvas.height, m = RM.msaa;
+      if (smooth && (!m || m.w !== w || m.h !== h)) {
+        if (m) {
+          gl.deleteFramebuffer(m.fb);
+          m.rbs.forEach(function (x) { gl.deleteRenderbuffer(x); });
+        }
+        var samples = Math.min(4, gl.getParameter(gl.MAX_SAMPLES));
+        m = RM.msaa = { fb: gl.createFramebuffer(), rbs: [gl.createRenderbuffer(), gl.createRenderbuffer()], w: w, h: h };
+        gl.bindFramebuffer(gl.FRAMEBUFFER, m.fb);
+        // RGB, as the canvas (no alpha): a multisampled picture is copied only to its own format.
+        [[gl.RGB8, gl.COLOR_ATTACHMENT0], [gl.DEPTH_COMPONENT24, gl.DEPTH_ATTACHMENT]].forEach(function (f, i) {
+          gl.bindRenderbuffer(gl.RENDERBUFFER, m.rbs[i]);
+          gl.renderbufferStorageMultisample(gl.RENDERBUFFER, samples, f[0], w, h);
+          gl.framebufferRenderbuffer(gl.FRAMEBUFFER, f[1], gl.RENDERBUFFER, m.rbs[i]);
+        });
+        m.ok = gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE;
+        m.checked = false;
+      }
+      RM.smoothing = !!(smooth && m && m.ok);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, RM.smoothing ? m.fb : null);
+      gl.viewport(0, 0, w, h);
+    }
     gl.clearColor(r, g, b, 1);
     gl.clearDepth(1);
     gl.depthMask(true);
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+  },
+
+  // A smoothed frame goes from its multisampled picture to the canvas.
+  rm_frame_end__deps: ['$RM'],
+  rm_frame_end: function () {
+    if (!RM.smoothing) return;
+    var gl = RM.gl, m = RM.msaa;
+    RM.smoothing = false;
+    gl.disable(gl.SCISSOR_TEST);
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, m.fb);
+    gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
+    gl.blitFramebuffer(0, 0, m.w, m.h, 0, 0, m.w, m.h, gl.COLOR_BUFFER_BIT, gl.NEAREST);
+    // A browser whose canvas cannot take the picture: later frames go unsmoothed.
+    if (!m.checked) {
+      m.checked = true;
+      var e = gl.getError();
+      if (e) {
+        m.ok = false;
+        err('smoothing meshes failed (GL error ' + e + '): drawn without it');
+      }
+    }
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   },
 
   // The last 600 frames' times, how many frames were drawn, and when the first was.

@@ -93,7 +93,7 @@ bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force, bool 
     endFrame();
     return false;
   }
-  rm_frame_begin(background_.r, background_.g, background_.b);
+  rm_frame_begin(background_.r, background_.g, background_.b, !meshDraws_.empty());
   // Where the clipped runs are kept: the logical screen, unless it is the whole target.
   const auto d = fit_.designPixels();
   const bool wider = d[0] > 0 || d[1] > 0 || d[0] + d[2] < int(fit_.output.x) || d[1] + d[3] < int(fit_.output.y);
@@ -107,6 +107,7 @@ bool SceneRenderer::draw(Engine& engine, const ScreenFit& fit, bool force, bool 
   static_assert(sizeof(Run) == 4 * sizeof(int));
   rm_draw_quads(reinterpret_cast<const float*>(vertices_.data()), int(vertices_.size()),
                 reinterpret_cast<const int*>(runs_.data()), int(runs_.size()));
+  rm_frame_end();
   if (!same) {
     drawnOnce_ = true;
     lastBackground_ = background_;

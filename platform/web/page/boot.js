@@ -45,7 +45,7 @@
   // Fonts come out of the preloaded package and are handed to the browser
   // before the first frame. Pictures are only listed: the game has each
   // decoded when a frame first asks for it (web_library.js), and the rest
-  // are decoded a few at a time once the first frame is up.
+  // are decoded one at a time once the first frame is up.
   function loadAssets() {
     var rm = Module.rm = Module.rm || {};
     rm.sprites = {};
@@ -88,13 +88,15 @@
     return Promise.all(jobs);
   }
 
-  // The pictures no frame has asked for yet, a few in each idle moment, so
+  // The pictures no frame has asked for yet, one in each idle moment, so
   // that the next screens find them ready.
   function decodeRest() {
     var names = Object.keys(Module.rm.sprites);
     var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 16); };
+    // One at a time: the browser decodes each in a task of its own after the
+    // call, and several big pictures together would make one long task.
     (function some() {
-      for (var n = 0; n < 4 && names.length; ) if (Module.rm.decodeSprite(names.shift())) ++n;
+      while (names.length && !Module.rm.decodeSprite(names.shift())) {}
       if (names.length) idle(some);
     })();
   }
@@ -231,6 +233,14 @@
       });
     }).catch(function (e) { console.warn('no offline copy: ' + e); });
   }
+
+  // The canvas takes its pixel size now, as the game would at its first frame
+  // (web_library.js, rm_frame_size), rather than in the game's start.
+  (function () {
+    var c = Module.canvas, dpr = Math.min(2, window.devicePixelRatio || 1);
+    c.width = Math.max(1, Math.round((c.clientWidth || window.innerWidth || 540) * dpr));
+    c.height = Math.max(1, Math.round((c.clientHeight || window.innerHeight || 960) * dpr));
+  })();
 
   var s = document.createElement('script');
   s.src = file('rillmark.js');

@@ -673,7 +673,7 @@ test('a link does not configure the public page: no options, no other level serv
     await sleep(3000);
     assert.equal((await state(page)).scene, 'IntroScene', 'the address chose the scene');
     const args = await page.evaluate(() => Module.arguments);
-    assert.deepEqual(args, ['--data-dir', '/data', '--set', `service_base=${pub.url}`]);
+    assert.deepEqual(args, ['--data-dir', '/data', '--set', `service_default=${pub.url}`]);
     assert.equal(asked, 0, 'the game asked the service named in the address');
     await ctx.close();
   } finally {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/json.h"
 #include "tests/app/game_run.h"
@@ -57,15 +58,35 @@ void seedPlayer(httplib::Client& c, const std::string& name, const std::string& 
   ASSERT_TRUE(sent && sent->status == 200) << name << ": " << (sent ? sent->body : "no answer");
 }
 
+// The day's level, its solution and the script lines that tap it.
+struct Daily {
+  std::string day = recentMonday();
+  std::string taps;
+  std::optional<json::Value> solved;
+  explicit Daily(const fs::path& root) {
+    const fs::path level = root / "level.json", solve = root / "solve.json";
+    EXPECT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " generate --daily " + day + " --out " + level.string()).c_str()), 0);
+    EXPECT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " solve " + level.string() + " > " + solve.string()).c_str()), 0);
+    taps = solutionClicks(slurp(solve));
+    solved = json::parse(slurp(solve));
+  }
+  // Runs the game from the menu on `script`; the game's output.
+  std::string play(const fs::path& root, const std::string& script, const std::string& settings) const {
+    std::ofstream(root / "run.txt") << script;
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RILLMARK_TODAY=" + day + " " + RILLMARK_BINARY +
+                            " --data-dir " + (root / "data").string() + " --scene MenuScene " + settings +
+                            " --script " + (root / "run.txt").string() + " > " + (root / "game.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(root / "game.txt");
+    return slurp(root / "game.txt");
+  }
+};
+
 TEST(DailyBoard, ARefusedNameSaysWhyAndATakenOneShowsTheRankAmongTheTopTen) {
   Folder f;
-  const std::string day = recentMonday();
-  const fs::path level = f.root / "level.json", solve = f.root / "solve.json";
-  ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " generate --daily " + day + " --out " + level.string()).c_str()), 0);
-  ASSERT_EQ(std::system((std::string(RILLMARK_LEVEL_TOOL) + " solve " + level.string() + " > " + solve.string()).c_str()), 0);
-  const std::string taps = solutionClicks(slurp(solve));
-  ASSERT_FALSE(taps.empty());
-  const auto solved = json::parse(slurp(solve));
+  const Daily daily(f.root);
+  ASSERT_FALSE(daily.taps.empty());
+  const std::string& day = daily.day;
+  const json::Value* solved = &*daily.solved;
 
   ServerProcess server(f.root / "server", freePort());
   httplib::Client c("127.0.0.1", server.port());
@@ -80,19 +101,16 @@ TEST(DailyBoard, ARefusedNameSaysWhyAndATakenOneShowsTheRankAmongTheTopTen) {
 
   const fs::path s1 = f.root / "offer.json", s2 = f.root / "entry.json", s3 = f.root / "refused.json",
                  s4 = f.root / "board.json";
-  // Network answers come in real time while the script runs faster than
-  // that: every wait after a request is long.
-  std::ofstream(f.root / "run.txt") << "wait 1\nclick 58 130\nwait 4\n" << taps << "wait 6\nstate " << s1.string()
-                                    << "\nclick 270 884\nwait 1\nstate " << s2.string()
-                                    << "\ntype Al\nkey return\nwait 15\nstate " << s3.string()
-                                    << "\nkey backspace\nkey backspace\ntype Tess Ware\nkey return\nwait 25\nstate "
-                                    << s4.string() << "\nquit\n";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RILLMARK_TODAY=" + day + " " + RILLMARK_BINARY +
-                          " --data-dir " + (f.root / "data").string() + " --scene MenuScene --set service_base=" +
-                          server.base() + " --script " + (f.root / "run.txt").string() + " > " +
-                          (f.root / "game.txt").string() + " 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(f.root / "game.txt");
-  const std::string log = slurp(f.root / "game.txt");
+  // Network answers come in real time while the script may run faster than
+  // that. The board is read within the time its answer is kept, so only a
+  // board read after the play was sent shows the player on it.
+  const std::string log =
+      daily.play(f.root,
+                 "wait 1\nclick 58 130\nwait 4\n" + daily.taps + "wait 6\nstate " + s1.string() +
+                     "\nclick 270 884\nwait 1\nstate " + s2.string() + "\ntype Al\nkey return\nwait 15\nstate " +
+                     s3.string() + "\nkey backspace\nkey backspace\ntype Tess Ware\nkey return\nwait 4\nstate " +
+                     s4.string() + "\nquit\n",
+                 "--set service_base=" + server.base());
 
   const auto offer = json::parse(slurp(s1));
   ASSERT_TRUE(offer) << log;
@@ -137,6 +155,20 @@ TEST(DailyBoard, ARefusedNameSaysWhyAndATakenOneShowsTheRankAmongTheTopTen) {
     const bool mine = text(want->member("name")) == "Tess Ware";
     EXPECT_EQ(rows.at(i)->member("own")->raw(), mine ? "true" : "false") << i;
   }
+}
+
+TEST(DailyBoard, WithoutAServiceTheCompletionOffersNothing) {
+  Folder f;
+  const Daily daily(f.root);
+  ASSERT_FALSE(daily.taps.empty());
+  const fs::path done = f.root / "done.json";
+  const std::string log =
+      daily.play(f.root, "wait 1\nclick 58 130\nwait 4\n" + daily.taps + "wait 6\nstate " + done.string() + "\nquit\n", "");
+  const auto state = json::parse(slurp(done));
+  ASSERT_TRUE(state) << log;
+  EXPECT_EQ(text(state->member("panel")), "dialogComplete");
+  EXPECT_EQ(state->member("boardOffer"), nullptr);
+  EXPECT_FALSE(fs::exists(f.root / "data" / "player.json"));
 }
 
 }  // namespace

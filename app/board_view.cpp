@@ -106,7 +106,8 @@ void BoardPanel::fill() {
     } else if (!name.empty()) {
       status->text = kind_ == BoardKind::Daily ? "Your play is not on this board yet." : "Your runs are not on this board yet.";
     } else {
-      status->text.clear();
+      status->text = kind_ == BoardKind::Daily ? "Finish today's daily to join this board."
+                                                : "Go deep in the endless run to join it.";
     }
   }
   if (!b) return;

@@ -22,13 +22,21 @@ std::shared_future<std::optional<GeneratedLevel>> pending;
 // frames, while the loading panel fills, and the play screen's first look
 // waits for it only if it is not done yet. Without threads (a browser build
 // may have none) the level is made at that first look.
+// A build without threads aborts at the thread std::async would start, rather
+// than fall back to making the level when it is first looked at.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kMaking = std::launch::deferred;
+#else
+constexpr std::launch kMaking = std::launch::async | std::launch::deferred;
+#endif
+
 void enter(Mode mode, int difficulty, uint64_t seed, int growth = 0) {
   play.mode = mode;
   play.difficulty = difficulty;
   play.growth = growth;
   play.seed = seed;
   GameScript::selectedLevel = kGeneratedLevel;
-  pending = std::async(std::launch::async | std::launch::deferred,
+  pending = std::async(kMaking,
                        [seed, difficulty, growth] { return generateLevel(seed, difficulty, growth); })
                 .share();
 }

@@ -47,6 +47,7 @@ const NameEntry* typingEntry = nullptr;
 void BoardPanel::open(BoardKind kind, bool afterSend) {
   kind_ = kind;
   date_ = day ? day() : std::string();
+  name_ = scores::storedName();  // read once: the panel asks every frame
   waiting_ = afterSend;
   waitUntil_ = engine().time() + kSendWait;
   if (afterSend) {
@@ -65,7 +66,7 @@ void BoardPanel::update() { fill(); }
 
 void BoardPanel::fill() {
   const double now = engine().time();
-  const std::string name = scores::storedName();
+  const std::string& name = name_;
   if (title) title->text = kind_ == BoardKind::Daily ? "Today's board" : "Best depths";
   if (switchCaption) switchCaption->text = kind_ == BoardKind::Daily ? "Endless" : "Today";
   for (auto& row : cells)

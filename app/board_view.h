@@ -53,6 +53,7 @@ class BoardPanel : public Behaviour<BoardPanel> {
   double waitUntil_ = 0;
   bool loading_ = false;
   std::string date_;
+  std::string name_;
 };
 
 class NameEntry : public Behaviour<NameEntry> {

@@ -18,10 +18,6 @@ Play play;
 // The level being made for `play`; read once, by the first look at it.
 std::shared_future<std::optional<GeneratedLevel>> pending;
 
-// Hard levels take a fifth of a second to make: that happens beside the
-// frames, while the loading panel fills, and the play screen's first look
-// waits for it only if it is not done yet. Without threads (a browser build
-// may have none) the level is made at that first look.
 // A build without threads aborts at the thread std::async would start, rather
 // than fall back to making the level when it is first looked at.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -30,6 +26,10 @@ constexpr std::launch kMaking = std::launch::deferred;
 constexpr std::launch kMaking = std::launch::async | std::launch::deferred;
 #endif
 
+// Hard levels take a fifth of a second to make: that happens beside the
+// frames, while the loading panel fills, and the play screen's first look
+// waits for it only if it is not done yet. Without threads (a browser build
+// may have none) the level is made at that first look.
 void enter(Mode mode, int difficulty, uint64_t seed, int growth = 0) {
   play.mode = mode;
   play.difficulty = difficulty;

@@ -668,7 +668,7 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
 test('the loading screen gives way only to a whole first frame', async () => {
   const ctx = await browser.createBrowserContext();
   const first = path.join(paths.shots, 'first-frame.png'), later = path.join(paths.shots, 'first-frame-later.png');
-  const page = await openGame(ctx, `${site.url}?nosw&scene=MenuScene`, {
+  const page = await openGame(ctx, `${site.url}?nosw&scene=PlayScene`, {
     // The canvas as the loading screen goes: in the same task, before the
     // browser drops the drawing buffer.
     before: (p) => p.evaluateOnNewDocument(() => {
@@ -686,7 +686,7 @@ test('the loading screen gives way only to a whole first frame', async () => {
   await sleep(2500);
   await page.screenshot({ path: later });
   const d = await compare(page, first, later);
-  console.log(`# first frame against the settled menu: mean difference ${d.mean.toFixed(2)}`);
+  console.log(`# first frame against the settled board: mean difference ${d.mean.toFixed(2)}`);
   assert.ok(d.mean < 4 && d.over < 0.02, 'the first frame shown lacked pictures: ' + JSON.stringify(d));
   assert.deepEqual(page.errors, []);
   await ctx.close();
@@ -737,6 +737,8 @@ test('the board beside Daily shows only where a service is named; its Play start
     assert.equal(board.status, "Nobody has finished today's level yet.");
     await tap(page, ...BOARD_PLAY);
     await waitScene(page, 'PlayScene', 30000);
+    // The daily's level is made once the play screen first looks for it.
+    await waitFor(page, () => Module.state().banner !== undefined, 20000);
     assert.match((await state(page)).banner, /Daily/);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/shared_library.h"
@@ -46,11 +47,24 @@ const Curl* curl() {
 // True from holdRequestsUntilOpened() until openNetworkLibrary() has run:
 // requests made meanwhile wait instead of opening libcurl on the frame's thread.
 std::atomic<bool> openingAside{false};
+// Set once curl() has returned on some thread: from then on asking is free.
+std::atomic<bool> libraryTried{false};
+
+// libcurl and its TLS stack are megabytes of memory that most runs never use:
+// the first request opens them, on a thread of their own so that no frame
+// waits for the loader. Joined at exit.
+void openAsideOnce() {
+  static std::jthread opener;
+  if (opener.joinable() || libraryTried) return;
+  holdRequestsUntilOpened();
+  opener = std::jthread([] { (void)openNetworkLibrary(); });
+}
 
 }  // namespace
 
 bool openNetworkLibrary() {
   const bool opened = curl() != nullptr;
+  libraryTried = true;
   openingAside = false;  // held requests go (or fail) at the next pump
   return opened;
 }
@@ -133,6 +147,7 @@ size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
 
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
   auto r = made(url, limits);
+  openAsideOnce();
   if (openingAside) {
     // Checked and sent once libcurl is open, a frame or two later.
     waiting_.push_back({r, limits});
@@ -152,6 +167,7 @@ std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::stri
     r->finish("a request header must be one line of \"Name: value\"");
     return r;
   }
+  openAsideOnce();
   if (openingAside) {
     waiting_.push_back({r, limits});
     return r;

@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_libraries.h"
 
+#include <atomic>
+#include <thread>
+
 namespace rillmark::sdl {
 namespace {
 
@@ -44,10 +47,17 @@ const SoundLibrary* soundLibrary() {
   return lib;
 }
 
-void openMediaLibraries() {
-  soundLibrary();
-  fontLibrary();
-  imageLibrary();
+const FontLibrary* fontLibraryAside() {
+  static std::atomic<bool> opened{false};
+  static std::jthread opener;  // joined at exit
+  if (opened) return fontLibrary();
+  if (!opener.joinable()) opener = std::jthread([] {
+      fontLibrary();
+      opened = true;
+    });
+  return nullptr;
 }
+
+void openMediaLibraries() { soundLibrary(); }
 
 }  // namespace rillmark::sdl

@@ -19,17 +19,31 @@ bool quickTurnsOn() { return Prefs::getInt(Soil::QuickTurnsKey, 0) == 1; }
 
 int64_t msOf(double seconds) { return std::max<int64_t>(0, std::llround(seconds * 1000)); }
 
+// A tap's time on the play clock, as the service can replay it. Turns are
+// logged as they land, and a quick tap can land a later tap's turn before an
+// earlier one's, so the log is kept in time order. A turn runs on through a
+// pause, which the play clock leaves out: a tile tapped again right after a
+// pause would read as tapped while it turned, so without quick turns a tile's
+// taps are at least a turn apart on the clock.
+int64_t loggedMs(const std::vector<GameScript::LoggedTap>& log, int cell, int64_t ms, bool quick) {
+  if (!log.empty()) ms = std::max(ms, log.back().ms);
+  if (!quick) {
+    for (auto t = log.rbegin(); t != log.rend(); ++t) {
+      if (t->cell != cell) continue;
+      ms = std::max(ms, t->ms + kTurnMs);
+      break;
+    }
+  }
+  return ms;
+}
+
 }  // namespace
 
 void GameScript::logTap(int cell, const Soil& s) {
   if (isComplete) return;  // a turn landing after the completion is not part of it
   quickTurnsUsed = quickTurnsUsed || quickTurnsOn();
   const int direction = s.turnAngle() * s.rotationAngle > 0 ? 1 : -1;
-  int64_t ms = msOf(s.turnTappedAt());
-  // Turns are logged as they land; a quick tap can land a later tap's turn
-  // before an earlier one's, and the service reads the log in time order.
-  if (!tapLog.empty()) ms = std::max(ms, tapLog.back().ms);
-  tapLog.push_back({cell, direction, ms});
+  tapLog.push_back({cell, direction, loggedMs(tapLog, cell, msOf(s.turnTappedAt()), quickTurnsOn())});
 }
 
 std::vector<GameScript::LoggedTap> GameScript::completedLog() const {
@@ -41,8 +55,7 @@ std::vector<GameScript::LoggedTap> GameScript::completedLog() const {
   for (int i = 0; i < int(soilList.size()) && landing < allowed; ++i) {
     Soil* s = soilAt(i);
     if (!s || !s->isRotating || !tweens.isTweening(s->gameObject(), TweenProperty::Rotation)) continue;
-    int64_t ms = msOf(s->turnTappedAt());
-    if (!all.empty()) ms = std::max(ms, all.back().ms);
+    const int64_t ms = loggedMs(all, i, msOf(s->turnTappedAt()), quickTurnsUsed);
     all.push_back({i, s->turnAngle() * s->rotationAngle > 0 ? 1 : -1, ms});
     ++landing;
   }

@@ -60,6 +60,9 @@ std::optional<std::string> verifyPlay(const BoardModel& level, const Play& play)
   std::array<int64_t, kCellCount> lastTap;
   lastTap.fill(-1);
   int64_t previous = 0;
+  // The tap whose turn finishes the level; -1 while it is not finished.
+  int64_t finishedAt = -1;
+  size_t finishingTap = 0;
   for (size_t i = 0; i < play.log.size(); ++i) {
     const Tap& t = play.log[i];
     const ModelCell& c = level.cells[size_t(t.cell)];
@@ -71,23 +74,29 @@ std::optional<std::string> verifyPlay(const BoardModel& level, const Play& play)
       return "tap " + std::to_string(i + 1) + " comes while its tile is still turning";
     previous = t.atMs;
     lastTap[size_t(t.cell)] = t.atMs;
+    if (finishedAt >= 0) {
+      // The game counts the turns still under way when the level finished;
+      // a tap after that moment is play after the finish.
+      if (t.atMs >= finishedAt + kTurnMs)
+        return "the level is finished at tap " + std::to_string(finishingTap + 1) + ", but the log goes on";
+      continue;
+    }
     auto& n = taps[size_t(t.cell)];
     n = uint8_t((n + c.period + t.direction) % c.period);
     if (level.finishes(taps)) {
-      if (i + 1 != play.log.size())
-        return "the level is finished at tap " + std::to_string(i + 1) + ", but the log goes on";
-      if (play.taps != int(i + 1))
-        return "the log finishes in " + std::to_string(i + 1) + " taps, not " + std::to_string(play.taps);
-      // The last turn has to land before the level is finished; with quick
-      // turns a further tap may land it at once.
-      const int64_t earliest = t.atMs + (play.quickTurns ? 0 : kTurnMs);
-      if (play.timeMs < earliest) return "the time is shorter than the turns take";
-      if (level.time > 0 && play.timeMs > int64_t(level.time) * 1000 + kTurnMs)
-        return "the time is over the level's limit";
-      return std::nullopt;
+      finishedAt = t.atMs;
+      finishingTap = i;
     }
   }
-  return "the log does not finish the level";
+  if (finishedAt < 0) return "the log does not finish the level";
+  if (play.taps != int(play.log.size()))
+    return "the log finishes in " + std::to_string(play.log.size()) + " taps, not " + std::to_string(play.taps);
+  // The last turn has to land before the level is finished; with quick
+  // turns a further tap may land it at once.
+  const int64_t earliest = finishedAt + (play.quickTurns ? 0 : kTurnMs);
+  if (play.timeMs < earliest) return "the time is shorter than the turns take";
+  if (level.time > 0 && play.timeMs > int64_t(level.time) * 1000 + kTurnMs) return "the time is over the level's limit";
+  return std::nullopt;
 }
 
 std::string logDigest(const Play& play) {

@@ -355,6 +355,17 @@ class PlayedDaily : public Scores {
     h.run(0.5);
     ASSERT_TRUE(GameScript::isComplete);
   }
+  // The first queued play, read and replayed as the service does.
+  void expectTheServiceAcceptsTheQueuedPlay() {
+    const auto text = files::readAll((queueDir() / "0000000001.json").string());
+    ASSERT_TRUE(text);
+    const auto doc = json::parse(*text);
+    ASSERT_TRUE(doc && doc->member("body"));
+    std::string why;
+    const auto p = server::readPlay(*doc->member("body"), &why);
+    ASSERT_TRUE(p) << why;
+    EXPECT_EQ(server::verifyPlay(day.model, *p), std::nullopt) << *text;
+  }
   Daily day;
   Engine engine;
 };
@@ -395,13 +406,26 @@ TEST_F(PlayedDaily, APlayLeftInTheMiddleKeepsItsLogWhenItGoesOn) {
   for (size_t i = half; i < day.cells.size(); ++i) h.tap(day.cells[i]);
   h.run(0.5);
   ASSERT_TRUE(GameScript::isComplete);
-  const auto text = files::readAll((queueDir() / "0000000001.json").string());
-  ASSERT_TRUE(text);
-  const auto doc = json::parse(*text);
-  std::string why;
-  const auto p = server::readPlay(*doc->member("body"), &why);
-  ASSERT_TRUE(p) << why;
-  EXPECT_EQ(server::verifyPlay(day.model, *p), std::nullopt) << *text;
+  expectTheServiceAcceptsTheQueuedPlay();
+}
+
+TEST_F(PlayedDaily, ATurnThatLandsDuringAPauseLetsItsTileBeTappedRightAfter) {
+  pointAt("http://127.0.0.1:9/");
+  BoardHarness h(engine);
+  h.build(generated::kGeneratedLevel);
+  ASSERT_FALSE(day.cells.empty());
+  const int cell = day.cells.front();
+  // The turn runs on through the pause; the play clock does not.
+  h.soil(cell)->rotateBack();
+  h.game().pauseGame();
+  h.run(1.05);
+  h.game().resumeGame();
+  h.soil(cell)->rotate();
+  h.run(1.05);
+  for (int c : day.cells) h.tap(c);
+  h.run(0.5);
+  ASSERT_TRUE(GameScript::isComplete);
+  expectTheServiceAcceptsTheQueuedPlay();
 }
 
 TEST_F(PlayedDaily, WithoutAConfiguredServiceNothingIsQueued) {

@@ -37,6 +37,22 @@ TEST_F(Replay, TheLevelsOwnSolutionIsAcceptedWithAndWithoutUndos) {
   }
 }
 
+TEST_F(Replay, AStrayTurnStillUnderWayAtTheFinishIsCountedNotRefused) {
+  const Play good = solutionOf(m());
+  const int spare = spareCell(m(), good);
+  ASSERT_GE(spare, 0);
+  if (m().turn > 0 && good.log.size() >= size_t(m().turn)) GTEST_SKIP() << "no tap to spare";
+  // Tapped while the finishing turn ran: the game counts it with the rest.
+  Play stray = good;
+  stray.log.push_back({spare, 1, good.log.back().atMs + kTurnMs / 2});
+  stray.taps += 1;
+  stray.timeMs = stray.log.back().atMs + kTurnMs;
+  EXPECT_EQ(verifyPlay(m(), stray), std::nullopt);
+  Play uncounted = stray;
+  --uncounted.taps;
+  EXPECT_TRUE(verifyPlay(m(), uncounted));
+}
+
 TEST_F(Replay, ForgedPlaysAreRefusedWithTheirReason) {
   const Play good = solutionOf(m());
   ASSERT_GE(good.log.size(), 2u);

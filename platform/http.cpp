@@ -33,8 +33,9 @@ struct Curl {
 // it cannot be opened, and then no request is ever sent.
 const Curl* curl() {
   static const Curl* const opened = []() -> const Curl* {
-    static SharedLibrary library("libcurl.so.4");
-    static Curl table;
+    // Never destroyed: the thread opening them may still be at it during exit.
+    static SharedLibrary& library = *new SharedLibrary("libcurl.so.4");
+    static Curl& table = *new Curl;
     if (!library.open()) return nullptr;
     bool bound = true;
     RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_BIND)

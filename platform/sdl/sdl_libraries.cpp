@@ -9,8 +9,9 @@ namespace {
 // The sonames of the libraries' SDL 2 ABI, which does not change.
 template <class Table, class Bind>
 const Table* opened(const char* soname, Bind bindAll) {
-  static SharedLibrary library(soname);
-  static Table table;
+  // Never destroyed: a thread opening them may still be at it during exit.
+  static SharedLibrary& library = *new SharedLibrary(soname);
+  static Table& table = *new Table;
   if (!library.open() || !bindAll(library, table)) return nullptr;
   return &table;
 }

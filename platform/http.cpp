@@ -29,12 +29,17 @@ struct Curl {
   RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_MEMBER)
 };
 
+// Never destroyed: the thread that maps it may still be at it during exit.
+SharedLibrary& curlLibrary() {
+  static SharedLibrary& library = *new SharedLibrary("libcurl.so.4");
+  return library;
+}
+
 // libcurl, opened and set up by the first caller on any thread; nullptr when
 // it cannot be opened, and then no request is ever sent.
 const Curl* curl() {
   static const Curl* const opened = []() -> const Curl* {
-    // Never destroyed: the thread opening them may still be at it during exit.
-    static SharedLibrary& library = *new SharedLibrary("libcurl.so.4");
+    SharedLibrary& library = curlLibrary();
     static Curl& table = *new Curl;
     if (!library.open()) return nullptr;
     bool bound = true;
@@ -52,13 +57,19 @@ std::atomic<bool> openingAside{false};
 std::atomic<bool> libraryTried{false};
 
 // libcurl and its TLS stack are megabytes of memory that most runs never use:
-// the first request opens them, on a thread of their own so that no frame
-// waits for the loader. Joined at exit.
+// the first request maps them, on a thread of their own so that no frame
+// waits for the loader, and the next frame sets libcurl up. Only the mapping
+// is done aside: a run that ends meanwhile waits for the loader, whereas
+// libcurl's set-up registers exit handlers that must not run beside it.
 void openAsideOnce() {
-  static std::jthread opener;
+  static std::jthread opener;  // joined at exit
   if (opener.joinable() || libraryTried) return;
   holdRequestsUntilOpened();
-  opener = std::jthread([] { (void)openNetworkLibrary(); });
+  opener = std::jthread([] {
+    (void)curlLibrary().open();
+    libraryTried = true;
+    openingAside = false;
+  });
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "app/menu_scene.h"
 
+#include "app/board_view.h"
 #include "app/ui_kit.h"
 #include "core/map_handler.h"
+#include "online/score_queue.h"
+#include "platform/device.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -190,6 +193,15 @@ void buildMenuScene(Engine& engine) {
   auto garden = iconButton(buttons, "garden", "btn-round-green", "", {212, 350}, 76,
                            clicked(menu, [&engine] { engine.scenes().load("GardenScene"); }));
   label(garden.object, "caption", "3D", {0, 4}, 30, {70, 44});
+
+  // Where a score service is configured: the day's board, beside the Daily
+  // button, which still starts the daily in one tap.
+  if (scores::serviceConfigured()) {
+    BoardPanel* board = buildBoardPanel(canvas, clicked(menu, [menu] { menu->playDaily(); }));
+    board->day = [] { return device::today(); };
+    iconButton(buttons, "dailyBoard", "btn-round-blue", "icon-trophy", {-136, 376}, 54,
+               clicked(menu, [board] { board->open(BoardKind::Daily); }));
+  }
 
   menu->setting_panel = buildSettingsPanel(canvas, menu);
   menu->loading_panel = buildLoadingPanel(canvas);

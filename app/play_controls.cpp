@@ -1,5 +1,7 @@
 #include "app/play_controls.h"
 
+#include "app/board_view.h"
+
 #include "core/game_script.h"
 #include "rules/grid.h"
 #include "core/play_aids.h"
@@ -218,6 +220,8 @@ void PlayControls::twoFingerTap(const Input& in) {
 }
 
 void PlayControls::keys() {
+  // Letters typed into a name are not shortcuts.
+  if (NameEntry::typing()) return;
   const Input& in = engine().input();
   const bool shift = either(in, KeyCode::LeftShift, KeyCode::RightShift);
   const bool ctrl = either(in, KeyCode::LeftControl, KeyCode::RightControl);

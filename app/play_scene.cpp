@@ -1,11 +1,15 @@
 #include "app/play_scene.h"
 
+#include "app/board_view.h"
 #include "app/play_controls.h"
 #include "app/ui_kit.h"
 #include "core/game_script.h"
+#include "core/generated_play.h"
 #include "core/map_handler.h"
 #include "online/analytics_manager.h"
+#include "online/score_queue.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "presentation/coins.h"
@@ -230,6 +234,68 @@ void buildCompletionPanel(GameObject* canvas, GameScript* g) {
   };
 }
 
+// Below a generated level's completion panel, where a score service is
+// configured: the daily's offer to put the player's name on the board (once,
+// while the player has none), else that board; the endless run's best depths.
+class BoardOffer : public Behaviour<BoardOffer> {
+ public:
+  GameObject* button = nullptr;
+  Label* caption = nullptr;
+  NameEntry* entry = nullptr;
+  BoardPanel* board = nullptr;
+
+  void onEnable() override {
+    const bool generatedLevel = generated::active();
+    daily_ = generatedLevel && generated::current().mode == generated::Mode::Daily;
+    offer_ = daily_ && scores::storedToken().empty() && !offered_;
+    if (caption)
+      caption->text = offer_ ? "Put your name on today's board" : daily_ ? "Today's board" : "Best depths";
+    if (button) button->setActive(generatedLevel && (offer_ || !daily_ || !scores::storedToken().empty()));
+  }
+  void tapped() {
+    if (offer_) {
+      offered_ = true;
+      if (button) button->setActive(false);
+      if (entry) entry->open();
+    } else if (board) {
+      board->open(daily_ ? BoardKind::Daily : BoardKind::Endless);
+    }
+  }
+  // Registered: the offer has done its work, and the board comes up once the
+  // play has been sent.
+  void registered() {
+    offer_ = false;
+    if (board) board->open(BoardKind::Daily, true);
+  }
+  void remap(const RefMap& m) override {
+    m(button);
+    m(caption);
+    m(entry);
+    m(board);
+  }
+
+ private:
+  bool daily_ = false, offer_ = false, offered_ = false;
+};
+
+void buildBoardOffer(GameObject* canvas, GameScript* g) {
+  GameObject* holder = ui::group(g->dialogComplete, "boardOffer", {0, -404});
+  auto* offer = holder->addComponent<BoardOffer>();
+  auto b = textButton(holder, "button", "btn-wide-orange", "Today's board", {0, 0}, {440, 80},
+                      clicked(g, [offer] { offer->tapped(); }));
+  b.caption->fontSize = 24;
+  b.caption->size = {400, 44};
+  offer->button = b.object;
+  offer->caption = b.caption;
+  offer->entry = buildNameEntry(canvas);
+  offer->board = buildBoardPanel(canvas, nullptr);
+  offer->board->day = [] {
+    const bool daily = generated::active() && generated::current().mode == generated::Mode::Daily;
+    return daily ? generated::current().date : device::today();
+  };
+  offer->entry->onRegistered = [offer] { offer->registered(); };
+}
+
 // The pumps card's picture, from the board's own pieces: water dyed by a red
 // pump, cleaned by a red purifier, drunk by a sprout.
 void pumpPicture(GameObject* body) {
@@ -385,7 +451,7 @@ void buildPlayScene(Engine& engine) {
   auto* controls = engine.createObject("PlayControls")->addComponent<PlayControls>();
   controls->game = g;
   auto* panelKeys = engine.createObject("ButtonFocus")->addComponent<ButtonFocus>();
-  panelKeys->activeWhen = [controls] { return controls->panelOpen(); };
+  panelKeys->activeWhen = [controls] { return controls->panelOpen() && !NameEntry::typing(); };
   panelKeys->handlesEscape = false;  // Esc pauses and resumes here
   auto undo = iconButton(canvas, "undo", "btn-round-green", "icon-undo", {-222, 428}, 72, clicked(g, [g] { g->undoTurn(); }));
   auto hint = iconButton(canvas, "hint", "btn-round-orange", "icon-hint", {222, 428}, 72,
@@ -422,6 +488,7 @@ void buildPlayScene(Engine& engine) {
 
   buildPanels(canvas, g);
   buildCompletionPanel(canvas, g);
+  if (scores::serviceConfigured()) buildBoardOffer(canvas, g);
 }
 
 }  // namespace rillmark::app

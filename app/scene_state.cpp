@@ -1,5 +1,7 @@
 #include "app/scene_state.h"
 
+#include "app/board_view.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -109,6 +111,7 @@ std::string sceneStateJson(Engine& engine) {
   o += ",\n \"section\": " + std::to_string(LevelScript::sectionID);
   if (GameScript* g = GameScript::instance; g && g->gameObject() && !g->gameObject()->destroying())
     o += playState(engine, *g);
+  o += boardStateJson(engine);
   return o + "}\n";
 }
 

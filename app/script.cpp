@@ -103,6 +103,15 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       add(ev(ScriptEvent::Press, cursor, {x, y}, button));
       add(ev(ScriptEvent::Release, cursor + 1, {x, y}, button));
       cursor += 2;
+    } else if (cmd == "tap") {
+      // A finger's tap: the screen then shows what it shows a touch player.
+      if (!point()) return fail("tap needs X Y");
+      add(ev(ScriptEvent::Move, cursor, {x, y}));
+      add(ev(ScriptEvent::TouchDown, cursor, {x, y}));
+      add(ev(ScriptEvent::Press, cursor, {x, y}));
+      add(ev(ScriptEvent::TouchUp, cursor + 1, {x, y}));
+      add(ev(ScriptEvent::Release, cursor + 1, {x, y}));
+      cursor += 2;
     } else if (cmd == "longpress") {
       // A finger, with the primary-button events a desktop makes of it.
       if (!point()) return fail("longpress needs X Y");

@@ -1,6 +1,6 @@
 #pragma once
 // Timed input for scripted runs: each line is a command at a frame of the run.
-//   wait S | frames N | click X Y | rclick X Y | mclick X Y | longpress X Y
+//   wait S | frames N | click X Y | rclick X Y | mclick X Y | tap X Y | longpress X Y
 //   press X Y | release X Y | move X Y
 //   drag X1 Y1 X2 Y2 S | scroll N | key NAME | keydown NAME | keyup NAME
 //   type TEXT | screenshot FILE | state FILE | quit

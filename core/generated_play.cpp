@@ -18,6 +18,14 @@ Play play;
 // The level being made for `play`; read once, by the first look at it.
 std::shared_future<std::optional<GeneratedLevel>> pending;
 
+// A build without threads aborts at the thread std::async would start, rather
+// than fall back to making the level when it is first looked at.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kMaking = std::launch::deferred;
+#else
+constexpr std::launch kMaking = std::launch::async | std::launch::deferred;
+#endif
+
 // Hard levels take a fifth of a second to make: that happens beside the
 // frames, while the loading panel fills, and the play screen's first look
 // waits for it only if it is not done yet. Without threads (a browser build
@@ -28,7 +36,7 @@ void enter(Mode mode, int difficulty, uint64_t seed, int growth = 0) {
   play.growth = growth;
   play.seed = seed;
   GameScript::selectedLevel = kGeneratedLevel;
-  pending = std::async(std::launch::async | std::launch::deferred,
+  pending = std::async(kMaking,
                        [seed, difficulty, growth] { return generateLevel(seed, difficulty, growth); })
                 .share();
 }

@@ -18,6 +18,12 @@ void apply(const std::string& key, const std::string& value, const std::string& 
     Deployment::serviceBase = value;
     if (Deployment::serviceBase.empty() || Deployment::serviceBase.back() != '/') Deployment::serviceBase += '/';
     Deployment::serviceConfigured = true;
+  } else if (key == "service_default") {
+    // An address to use while none is configured (a page's own origin for its
+    // levels): it configures no score service, and a set service_base wins.
+    if (Deployment::serviceConfigured) return;
+    Deployment::serviceBase = value;
+    if (Deployment::serviceBase.empty() || Deployment::serviceBase.back() != '/') Deployment::serviceBase += '/';
   } else if (key == "store_page") {
     Deployment::storePage = value;
   } else {

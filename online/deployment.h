@@ -18,6 +18,8 @@ class Deployment {
   static std::string storePage;
 
   // settingsFile: JSON {"service_base": ..., "store_page": ...}; overrides: KEY=VALUE.
+  // "service_default" is a base address used only while no service_base is set
+  // (a page's own origin): the level catalogue uses it, scores are not sent.
   static void load(const std::string& settingsFile, const std::vector<std::string>& overrides);
   static void reset();
 };

@@ -52,6 +52,9 @@ class ScoreQueue {
   // `now` is any clock in seconds that only goes forward.
   void tick(double now);
   bool sending() const { return request_ != nullptr; }
+  // The next tick may send at once, whatever the last failure's wait (the
+  // player has just registered, so the service answers).
+  void retryNow() { nextTry_ = 0; }
   // When the next try may go, on the clock tick() is given.
   double retryAt() const { return nextTry_; }
   const std::string& folder() const { return folder_; }

@@ -14,6 +14,7 @@ StaticEvent ServerComunication::onNewVersion;
 StaticEvent ServerComunication::onSetUserName;
 StaticEvent ServerComunication::onSetUserNameFailed;
 StaticEvent ServerComunication::onSetHighscore;
+std::string ServerComunication::userNameResult;
 
 int StaticEvent::add(Handler h) {
   handlers_.emplace_back(next_, std::move(h));
@@ -139,6 +140,8 @@ Task ServerComunication::setUserName(std::string userName) {
       shown.replace(at, token->raw().size(), "\"(kept)\"");
   }
   log::write("setUserName " + shown);
+  const json::Value* result = doc ? doc->member("result") : nullptr;
+  userNameResult = result && result->isString() ? std::string(result->text()) : memberRaw(doc, "result");
   if (memberRaw(doc, "result").find("SUCCESS") != std::string::npos) {
     if (token && token->isString() && !token->text().empty() && !scores::storeToken(userName, std::string(token->text())))
       RILLMARK_WARN("setUserName: the token could not be kept in the data folder");

@@ -33,6 +33,9 @@ class ServerComunication {
   static StaticEvent onSetUserName;
   static StaticEvent onSetUserNameFailed;
   static StaticEvent onSetHighscore;
+  // The "result" text of the last user name answer, for a screen that shows
+  // why a name was refused; empty until an answer has come.
+  static std::string userNameResult;
 
   static Task getGameVersion();
   static Task setUserName(std::string userName);

@@ -108,9 +108,9 @@ TEST(Scripts, CommandsLandOnTheirFrames) {
   for (const char* b : bad) EXPECT_FALSE(app::parseScript(b, error)) << b;
 }
 
-TEST(Scripts, OtherButtonsAndALongPress) {
+TEST(Scripts, OtherButtonsALongPressAndAFingersTap) {
   std::string error;
-  auto s = app::parseScript("rclick 10 20\nmclick 1 2\nlongpress 30 40\nquit\n", error);
+  auto s = app::parseScript("rclick 10 20\nmclick 1 2\nlongpress 30 40\ntap 5 6\nquit\n", error);
   ASSERT_TRUE(s) << error;
   using K = app::ScriptEvent::Kind;
   std::vector<std::tuple<K, long, int>> got;
@@ -118,9 +118,12 @@ TEST(Scripts, OtherButtonsAndALongPress) {
   const std::vector<std::tuple<K, long, int>> want = {
       {K::Move, 0, 0},      {K::Press, 0, 1},      {K::Release, 1, 1}, {K::Move, 2, 0},
       {K::Press, 2, 2},     {K::Release, 3, 2},    {K::Move, 4, 0},    {K::TouchDown, 4, 0},
-      {K::Press, 4, 0},     {K::TouchUp, 34, 0},   {K::Release, 34, 0}, {K::Quit, 35, 0}};
+      {K::Press, 4, 0},     {K::TouchUp, 34, 0},   {K::Release, 34, 0}, {K::Move, 35, 0},
+      {K::TouchDown, 35, 0}, {K::Press, 35, 0},    {K::TouchUp, 36, 0}, {K::Release, 36, 0},
+      {K::Quit, 37, 0}};
   EXPECT_EQ(got, want);
   EXPECT_FALSE(app::parseScript("longpress 3\n", error));
+  EXPECT_FALSE(app::parseScript("tap 3\n", error));
 }
 
 // Numbers from a script file are bounded, so no total can overflow or turn

@@ -17,6 +17,8 @@ const LEVELS_BACK = [48, 50];
 const SECTIONS_HOME = [74, 884];
 const MENU_PLAY = [270, 786];
 const SHARE = [470, 904];
+const MENU_BOARD = [134, 104];
+const BOARD_PLAY = [164, 802];
 // Text is antialiased differently by the browser; everything else should match.
 const MAX_OVER = 0.08;
 const MAX_MEAN = 12;
@@ -661,6 +663,59 @@ test('an idle screen draws nothing, a turning tile draws every frame, at most tw
   await ctx.close();
 });
 
+// The score server, on a free port and a fresh folder.
+async function startScoreServer() {
+  const { spawn } = await import('node:child_process');
+  const proc = spawn(path.join(paths.desktop, 'server/rillmark-server'), ['--data', tempDir('scores'), '--port', '0', '--quiet'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    proc.stdout.on('data', (d) => {
+      text += d;
+      const m = /listening on (http:\/\/[^\s]+)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+    proc.on('exit', (code) => reject(new Error(`score server ended with ${code}`)));
+  });
+  return { url, stop: () => proc.kill() };
+}
+
+test('the board beside Daily shows only where a service is named; its Play starts the daily on a phone', async () => {
+  const scores = await startScoreServer();
+  try {
+    const reg = await fetch(`${scores.url}v1/players`, { method: 'POST', body: JSON.stringify({ name: 'Page Tester' }) });
+    assert.equal(reg.status, 201);
+    const viewport = { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+    // The page's own origin gives levels, not a score service: no board.
+    const plain = await openGame(await browser.createBrowserContext(), `${site.url}?nosw&scene=MenuScene`, { viewport });
+    await waitScene(plain, 'MenuScene');
+    await sleep(1000);
+    await tap(plain, ...MENU_BOARD);
+    await sleep(1500);
+    assert.equal((await state(plain)).scoreBoard, undefined);
+    await plain.browserContext().close();
+
+    const page = await openGame(await browser.createBrowserContext(),
+      `${site.url}?nosw&scene=MenuScene&service=${encodeURIComponent(scores.url)}`, { viewport });
+    await waitScene(page, 'MenuScene');
+    await sleep(1000);
+    await tap(page, ...MENU_BOARD);
+    // Read through the browser's fetch from another origin.
+    await waitFor(page, () => /finished/.test((Module.state().scoreBoard || {}).subtitle || ''), 20000);
+    const board = (await state(page)).scoreBoard;
+    assert.equal(board.kind, 'daily');
+    assert.equal(board.rows.length, 0);
+    assert.equal(board.status, "Nobody has finished today's level yet.");
+    await tap(page, ...BOARD_PLAY);
+    await waitScene(page, 'PlayScene', 30000);
+    assert.match((await state(page)).banner, /Daily/);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  } finally {
+    scores.stop();
+  }
+});
+
 test('a link does not configure the public page: no options, no other level service', async () => {
   let asked = 0;
   const other = http.createServer((req, res) => { asked++; res.statusCode = 404; res.end(); });
@@ -673,7 +728,7 @@ test('a link does not configure the public page: no options, no other level serv
     await sleep(3000);
     assert.equal((await state(page)).scene, 'IntroScene', 'the address chose the scene');
     const args = await page.evaluate(() => Module.arguments);
-    assert.deepEqual(args, ['--data-dir', '/data', '--set', `service_base=${pub.url}`]);
+    assert.deepEqual(args, ['--data-dir', '/data', '--set', `service_default=${pub.url}`]);
     assert.equal(asked, 0, 'the game asked the service named in the address');
     await ctx.close();
   } finally {

@@ -20,11 +20,12 @@
   if (params.get('frames')) args.push('--frames', params.get('frames'));
   if (params.get('screenshot')) args.push('--screenshot', params.get('screenshot'));
   if (params.get('args')) args = args.concat(params.get('args').split(' ').filter(Boolean));
-  // Level sync: the deployment's service (named in the page), else the one this page came from.
+  // The deployment's service (named in the page) for levels and scores; without
+  // one, levels come from where this page came from and no score is sent.
   var named = document.querySelector('meta[name="rillmark-service-base"]');
-  var service = params.get('service') || (named && named.content) ||
-    (/^https?:$/.test(location.protocol) ? location.origin + '/' : '');
+  var service = params.get('service') || (named && named.content);
   if (service) args.push('--set', 'service_base=' + service);
+  else if (/^https?:$/.test(location.protocol)) args.push('--set', 'service_default=' + location.origin + '/');
 
   // Progress: the code and content downloads, then pictures, fonts and stored data.
   var parts = { download: 0, assets: 0 };

@@ -124,7 +124,7 @@ std::optional<Values> decode(std::string_view text) {
 using Changes = std::map<std::string, std::optional<Stored>, std::less<>>;
 
 // The changes from `before` to `after`.
-Changes changesFrom(const Values& before, const Values& after) {
+[[maybe_unused]] Changes changesFrom(const Values& before, const Values& after) {
   Changes out;
   for (const auto& [key, value] : after)
     if (auto it = before.find(key); it == before.end() || it->second != value) out.emplace(key, value);

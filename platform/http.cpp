@@ -21,7 +21,7 @@ namespace {
 
 #define RILLMARK_CURL_FUNCTIONS(X)                                                                        \
   X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup)    \
-  X(curl_easy_escape) X(curl_easy_strerror) X(curl_free) X(curl_multi_init) X(curl_multi_add_handle)     \
+  X(curl_easy_strerror) X(curl_free) X(curl_multi_init) X(curl_multi_add_handle)                         \
   X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_cleanup)        \
   X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) X(curl_url_cleanup)
 
@@ -109,17 +109,6 @@ struct HttpMulti {
     return s;
   }
 };
-
-std::string escapeQueryValue(std::string_view value) {
-  const Curl* c = curl();
-  if (!c) return "";  // nothing is sent without it
-  CURL* easy = c->curl_easy_init();
-  char* escaped = easy ? c->curl_easy_escape(easy, value.data(), int(value.size())) : nullptr;
-  std::string out = escaped ? escaped : "";
-  c->curl_free(escaped);
-  if (easy) c->curl_easy_cleanup(easy);
-  return out;
-}
 
 bool isWebAddress(const std::string& url) {
   const bool http = strncasecmp(url.c_str(), "http://", 7) == 0, https = strncasecmp(url.c_str(), "https://", 8) == 0;

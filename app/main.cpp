@@ -12,7 +12,6 @@
 #include "app/runner.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
-#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
@@ -171,17 +170,13 @@ int main(int argc, char** argv) {
     engine.audio().setDevice(backend->makeAudio());
 #else
     // The sound system opens after the first frame is shown, not before it;
-    // so does libcurl, and requests made until then wait for it.
-    holdRequestsUntilOpened();
+    // libcurl only at the first request.
     auto later = std::make_unique<LaterAudioDevice>();
     rc.onceShowing = [&, device = later.get()] {
       // Before the thread: a library loading there would hold this one up.
       device->open(backend->makeAudio());
       // One thread: starting a second while the first loads would wait for it.
-      opener = std::jthread([media = !backend->headless()] {
-        (void)openNetworkLibrary();  // a missing library is logged; requests then fail saying so
-        if (media) sdl::openMediaLibraries();
-      });
+      if (!backend->headless()) opener = std::jthread([] { sdl::openMediaLibraries(); });
     };
     engine.audio().setDevice(std::move(later));
 #endif

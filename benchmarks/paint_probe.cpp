@@ -11,7 +11,9 @@
 //   idle_damage damage reports during the idle period (frames it drew)
 //   peak_kib    peak resident memory (VmHWM) at the end of the idle period
 //   gl          1 when a software OpenGL stack is mapped into the program
-// usage: paint_probe [--settle S] [--idle S] [--timeout S] -- PROGRAM ARGS...
+// usage: paint_probe [--settle S] [--idle S] [--timeout S] [--frames] -- PROGRAM ARGS...
+// --frames also prints, to stderr, each grabbed frame's time and how many of
+// its pixels differ from the picture at rest (what a complete frame still lacks).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -107,6 +109,7 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go w
 
 int main(int argc, char** argv) {
   double settle = 1, idle = 10, timeout = 30;
+  bool listFrames = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string a = argv[i];
@@ -114,13 +117,17 @@ int main(int argc, char** argv) {
       ++i;
       break;
     }
+    if (a == "--frames") {
+      listFrames = true;
+      continue;
+    }
     if (i + 1 >= argc) break;
     if (a == "--settle") settle = std::atof(argv[++i]);
     else if (a == "--idle") idle = std::atof(argv[++i]);
     else if (a == "--timeout") timeout = std::atof(argv[++i]);
   }
   if (i >= argc) {
-    std::fprintf(stderr, "usage: paint_probe [--settle S] [--idle S] [--timeout S] -- PROGRAM ARGS...\n");
+    std::fprintf(stderr, "usage: paint_probe [--settle S] [--idle S] [--timeout S] [--frames] -- PROGRAM ARGS...\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -227,9 +234,10 @@ int main(int argc, char** argv) {
     size_t off = 0;
     for (size_t j = 0; j < px.size(); ++j)
       if (!moving[j] && !near(px[j], rest[j])) ++off;
-    if (double(off) <= 0.002 * double(px.size())) {
+    if (listFrames) std::fprintf(stderr, "frame %.1f ms: %zu of %zu pixels off\n", at, off, px.size());
+    if (double(off) <= 0.002 * double(px.size()) && completeMs < 0) {
       completeMs = at;
-      break;
+      if (!listFrames) break;
     }
   }
   const double idleCpu =

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/shared_library.h"
@@ -20,7 +21,7 @@ namespace {
 
 #define RILLMARK_CURL_FUNCTIONS(X)                                                                        \
   X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup)    \
-  X(curl_easy_escape) X(curl_easy_strerror) X(curl_free) X(curl_multi_init) X(curl_multi_add_handle)     \
+  X(curl_easy_strerror) X(curl_free) X(curl_multi_init) X(curl_multi_add_handle)                         \
   X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_cleanup)        \
   X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) X(curl_url_cleanup)
 
@@ -28,12 +29,18 @@ struct Curl {
   RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_MEMBER)
 };
 
+// Never destroyed: the thread that maps it may still be at it during exit.
+SharedLibrary& curlLibrary() {
+  static SharedLibrary& library = *new SharedLibrary("libcurl.so.4");
+  return library;
+}
+
 // libcurl, opened and set up by the first caller on any thread; nullptr when
 // it cannot be opened, and then no request is ever sent.
 const Curl* curl() {
   static const Curl* const opened = []() -> const Curl* {
-    static SharedLibrary library("libcurl.so.4");
-    static Curl table;
+    SharedLibrary& library = curlLibrary();
+    static Curl& table = *new Curl;
     if (!library.open()) return nullptr;
     bool bound = true;
     RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_BIND)
@@ -46,11 +53,30 @@ const Curl* curl() {
 // True from holdRequestsUntilOpened() until openNetworkLibrary() has run:
 // requests made meanwhile wait instead of opening libcurl on the frame's thread.
 std::atomic<bool> openingAside{false};
+// Set once curl() has returned on some thread: from then on asking is free.
+std::atomic<bool> libraryTried{false};
+
+// libcurl and its TLS stack are megabytes of memory that most runs never use:
+// the first request maps them, on a thread of their own so that no frame
+// waits for the loader, and the next frame sets libcurl up. Only the mapping
+// is done aside: a run that ends meanwhile waits for the loader, whereas
+// libcurl's set-up registers exit handlers that must not run beside it.
+void openAsideOnce() {
+  static std::jthread opener;  // joined at exit
+  if (opener.joinable() || libraryTried) return;
+  holdRequestsUntilOpened();
+  opener = std::jthread([] {
+    (void)curlLibrary().open();
+    libraryTried = true;
+    openingAside = false;
+  });
+}
 
 }  // namespace
 
 bool openNetworkLibrary() {
   const bool opened = curl() != nullptr;
+  libraryTried = true;
   openingAside = false;  // held requests go (or fail) at the next pump
   return opened;
 }
@@ -83,17 +109,6 @@ struct HttpMulti {
     return s;
   }
 };
-
-std::string escapeQueryValue(std::string_view value) {
-  const Curl* c = curl();
-  if (!c) return "";  // nothing is sent without it
-  CURL* easy = c->curl_easy_init();
-  char* escaped = easy ? c->curl_easy_escape(easy, value.data(), int(value.size())) : nullptr;
-  std::string out = escaped ? escaped : "";
-  c->curl_free(escaped);
-  if (easy) c->curl_easy_cleanup(easy);
-  return out;
-}
 
 bool isWebAddress(const std::string& url) {
   const bool http = strncasecmp(url.c_str(), "http://", 7) == 0, https = strncasecmp(url.c_str(), "https://", 8) == 0;
@@ -133,6 +148,7 @@ size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
 
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
   auto r = made(url, limits);
+  openAsideOnce();
   if (openingAside) {
     // Checked and sent once libcurl is open, a frame or two later.
     waiting_.push_back({r, limits});
@@ -152,6 +168,7 @@ std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::stri
     r->finish("a request header must be one line of \"Name: value\"");
     return r;
   }
+  openAsideOnce();
   if (openingAside) {
     waiting_.push_back({r, limits});
     return r;

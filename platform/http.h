@@ -1,5 +1,6 @@
 #pragma once
-// HTTP GET and POST on libcurl's multi interface (opened at first use),
+// HTTP GET and POST on libcurl's multi interface (opened aside at the first
+// request, which waits for it),
 // advanced once per frame so that no request ever blocks the frame loop. Only
 // http and https are followed, also on redirects; bodies over the size cap are
 // an error; every failure ends as the request's error text.
@@ -16,8 +17,8 @@ namespace rillmark {
 bool isWebAddress(const std::string& url);
 
 #ifndef __EMSCRIPTEN__
-// Opens libcurl now, from any thread, rather than at the first request; false
-// when it cannot be opened (every request then fails with that reason).
+// Opens libcurl now, from any thread; false when it cannot be opened (every
+// request then fails with that reason). The first request does this itself.
 [[nodiscard]] bool openNetworkLibrary();
 // From now on requests wait for openNetworkLibrary() (on another thread) rather
 // than open the library on the caller's thread; they start once it has run.

@@ -16,6 +16,12 @@
 #include <variant>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -32,107 +38,6 @@ using Stored = std::variant<int, std::string>;
 using Values = std::map<std::string, Stored, std::less<>>;
 
 using Clock = std::chrono::steady_clock;
-
-// Saves are written on a thread of their own: making one durable takes two
-// fsyncs, milliseconds a frame cannot spare. Each write is the whole store,
-// replaced atomically, so a kill at any moment leaves the old file or the new
-// one. Writes go in the order asked, and a newer store waiting replaces an
-// older one not yet begun: the file only ever moves forward.
-class Writer {
- public:
-  // Started with the store, not at its first save: a thread started while
-  // another loads a library waits for the loader, and the first saves come
-  // while the media libraries load.
-  Writer() : thread_([this] { work(); }) {}
-  ~Writer() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-
-  void put(std::string path, std::string bytes, unsigned long generation) {
-    {
-      std::lock_guard lock(mutex_);
-      next_ = Job{std::move(path), std::move(bytes), generation};
-    }
-    wake_.notify_all();
-  }
-
-  // Until every write asked for has been made or has failed.
-  void wait() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !next_ && !busy_; });
-  }
-
-  bool idle() {
-    std::lock_guard lock(mutex_);
-    return !next_ && !busy_;
-  }
-
-  // The newest generation on disk, and the number of writes that failed.
-  std::atomic<unsigned long> saved{0};
-  std::atomic<unsigned long> failures{0};
-
- private:
-  struct Job {
-    std::string path, bytes;
-    unsigned long generation;
-  };
-
-  void work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stopping_ || next_; });
-      if (!next_) return;  // stopping, with nothing left to write
-      Job job = std::move(*next_);
-      next_.reset();
-      busy_ = true;
-      lock.unlock();
-      const bool ok = files::writeAllBytes(job.path, job.bytes);
-      lock.lock();
-      busy_ = false;
-      if (ok)
-        saved = job.generation;
-      else
-        ++failures;
-      idle_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::optional<Job> next_;
-  bool busy_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
-};
-
-struct Store {
-  std::string path;
-  bool attached = false;  // open() was called
-  bool canSave = false;   // false when an existing file must not be replaced
-  // Every change counts up; a save is done when the file holds the count.
-  unsigned long generation = 0;
-  unsigned long saved = 0;   // on disk (browser: written in place)
-  unsigned long queued = 0;  // handed to the writer
-  unsigned long failuresSeen = 0;
-  bool failed = false;       // the last write failed; retried until one succeeds
-  int retries = 0;
-  Clock::time_point retryAt;
-  Values values;
-  // The file's values as last read or written: what differs from them in
-  // `values` is this process's own change, and wins a merge key by key.
-  Values base;
-  std::unique_ptr<Writer> writer;
-};
-
-Store& store() {
-  static Store s;
-  return s;
-}
 
 bool validUtf8(std::string_view s) { return simdjson::validate_utf8(s.data(), s.size()); }
 
@@ -213,6 +118,179 @@ std::optional<Values> decode(std::string_view text) {
     values.emplace(key, std::move(*value));
   }
   return values;
+}
+
+// What a save changes: a value, or nullopt for a key deleted.
+using Changes = std::map<std::string, std::optional<Stored>, std::less<>>;
+
+// The changes from `before` to `after`.
+[[maybe_unused]] Changes changesFrom(const Values& before, const Values& after) {
+  Changes out;
+  for (const auto& [key, value] : after)
+    if (auto it = before.find(key); it == before.end() || it->second != value) out.emplace(key, value);
+  for (const auto& [key, value] : before)
+    if (!after.count(key)) out.emplace(key, std::nullopt);
+  return out;
+}
+
+#ifndef __EMSCRIPTEN__
+// Held while a process reads the store to merge into it and replaces it, so
+// that two windows of the game on one data folder never save over each
+// other's keys. The lock file beside the store is never removed: removing it
+// would let a third process lock a new one while another holds the old.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string& storePath)
+      : fd_(::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  int fd_;
+};
+#endif
+
+// Saves are written on a thread of their own: making one durable takes two
+// fsyncs, milliseconds a frame cannot spare. A write merges this process's
+// changes, key by key, into what the file holds then (another window may have
+// saved meanwhile), under the store's lock, and replaces the file atomically:
+// a kill at any moment leaves the old file or the new one. Writes go in the
+// order asked; changes waiting are folded into one write.
+class Writer {
+ public:
+  // Started with the store, not at its first save: a thread started while
+  // another loads a library waits for the loader, and the first saves come
+  // while the media libraries load.
+  Writer() : thread_([this] { work(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // `all` is every value this process holds: what is written when the file
+  // holds nothing usable to merge into.
+  void put(std::string path, Changes changes, Values all, unsigned long generation) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!next_) {
+        next_ = Job{};
+        next_->changes = std::move(unsent_);
+        unsent_.clear();
+      }
+      next_->path = std::move(path);
+      for (auto& [key, value] : changes) next_->changes.insert_or_assign(key, std::move(value));
+      next_->all = std::move(all);
+      next_->generation = generation;
+    }
+    wake_.notify_all();
+  }
+
+  // Until every write asked for has been made or has failed.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !next_ && !busy_; });
+  }
+
+  bool idle() {
+    std::lock_guard lock(mutex_);
+    return !next_ && !busy_;
+  }
+
+  // The newest generation on disk, and the number of writes that failed.
+  std::atomic<unsigned long> saved{0};
+  std::atomic<unsigned long> failures{0};
+
+ private:
+  struct Job {
+    std::string path;
+    Changes changes;
+    Values all;
+    unsigned long generation = 0;
+  };
+
+  static bool write(const Job& job) {
+#ifndef __EMSCRIPTEN__
+    const StoreLock held(job.path);
+#endif
+    std::optional<Values> stored;
+    if (files::exists(job.path))
+      if (auto bytes = files::readAll(job.path)) stored = decode(*bytes);
+    if (!stored) return files::writeAllBytes(job.path, encode(job.all));
+    for (const auto& [key, value] : job.changes) {
+      if (value)
+        (*stored)[key] = *value;
+      else
+        stored->erase(key);
+    }
+    return files::writeAllBytes(job.path, encode(*stored));
+  }
+
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || next_; });
+      if (!next_) return;  // stopping, with nothing left to write
+      Job job = std::move(*next_);
+      next_.reset();
+      busy_ = true;
+      lock.unlock();
+      const bool ok = write(job);
+      lock.lock();
+      busy_ = false;
+      if (ok) {
+        saved = job.generation;
+      } else {
+        // Kept for the next write (the retry): the store still lacks them.
+        Changes& later = next_ ? next_->changes : unsent_;
+        for (auto& [key, value] : later) job.changes.insert_or_assign(key, std::move(value));
+        later = std::move(job.changes);
+        ++failures;
+      }
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::optional<Job> next_;
+  Changes unsent_;  // from a failed write, until the next is asked for
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+struct Store {
+  std::string path;
+  bool attached = false;  // open() was called
+  bool canSave = false;   // false when an existing file must not be replaced
+  // Every change counts up; a save is done when the file holds the count.
+  unsigned long generation = 0;
+  unsigned long saved = 0;   // on disk (browser: written in place)
+  unsigned long queued = 0;  // handed to the writer
+  unsigned long failuresSeen = 0;
+  bool failed = false;       // the last write failed; retried until one succeeds
+  int retries = 0;
+  Clock::time_point retryAt;
+  Values values;
+  // The file's values as last read or written: what differs from them in
+  // `values` is this process's own change, and wins a merge key by key.
+  Values base;
+  std::unique_ptr<Writer> writer;
+};
+
+Store& store() {
+  static Store s;
+  return s;
 }
 
 void moveAside(Store& s) {
@@ -405,7 +483,7 @@ bool Prefs::save() {
   if (!files::writeAllBytes(s.path, encode(s.values))) return false;
   s.saved = s.queued = s.generation;
 #else
-  s.writer->put(s.path, encode(s.values), s.generation);
+  s.writer->put(s.path, changesFrom(s.base, s.values), s.values, s.generation);
   s.queued = s.generation;
 #endif
   s.base = s.values;

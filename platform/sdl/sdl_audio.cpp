@@ -12,6 +12,7 @@ namespace rillmark::sdl {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kRate = 22050;
 constexpr int kMusic = -2;  // the channel number of the music stream's voices
 
 // Only called while a device is open, and one opens only with the library.
@@ -30,7 +31,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
     log::write(std::string("no sound: ") + SDL_GetError());
     return nullptr;
   }
-  if (mix().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // The clips' own format (mono, 22.05 kHz): effects are kept as read rather
+  // than converted to eight times their size, and the music plays without a
+  // resampler. Each buffer wakes a thread, which costs more than the mixing:
+  // 2048 frames (93 ms) keep a still screen with music at about 0.15 % of a core.
+  if (mix().Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 1, 2048) != 0) {
     log::write(std::string("no sound: cannot open an audio device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -45,7 +50,7 @@ SdlAudioDevice::SdlAudioDevice(std::string soundDir)
   // threads doing that at once can find none ("No conversion from source
   // format"): the choice is made here, before the reader starts.
   SDL_AudioCVT cvt;
-  SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+  SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 44100, AUDIO_S16SYS, 1, kRate);
   // Effects are short and must start the instant they are asked for; they are
   // read beside the first frames rather than before them.
   std::error_code ec;

@@ -255,6 +255,11 @@ bool SdlBackend::pumpEvents(Input& in) {
   // The first frame needs neither: they come with the next one.
   if (rendered_ && !openedLater_ && window_) openAfterFirstFrame();
   in.setScreenSize(kScreenSize);
+  // Without a touch screen the player points with a mouse: hints say so from
+  // the first frame, not from the first motion over the window a frame later.
+  if (!std::exchange(pointerGuessed_, true) && SDL_GetNumTouchDevices() == 0 &&
+      in.pointerDevice() == PointerDevice::Unknown)
+    in.setPointerDevice(PointerDevice::Mouse);
   // Window coordinates to output pixels (more of them on a high-density
   // screen), then through the fit to logical pixels.
   int ow = 0, oh = 0, ww = 0, wh = 0;

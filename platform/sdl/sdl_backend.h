@@ -84,6 +84,7 @@ class SdlBackend : public Backend {
   // The window's icon and the game controllers, opened once the first frame is up.
   void openAfterFirstFrame();
   bool openedLater_ = false;
+  bool pointerGuessed_ = false;
 
   Options options_;
   bool videoReady_ = false;

@@ -1,13 +1,17 @@
 #include "platform/sdl/sdl_libraries.h"
 
+#include <atomic>
+#include <thread>
+
 namespace rillmark::sdl {
 namespace {
 
 // The sonames of the libraries' SDL 2 ABI, which does not change.
 template <class Table, class Bind>
 const Table* opened(const char* soname, Bind bindAll) {
-  static SharedLibrary library(soname);
-  static Table table;
+  // Never destroyed: a thread opening them may still be at it during exit.
+  static SharedLibrary& library = *new SharedLibrary(soname);
+  static Table& table = *new Table;
   if (!library.open() || !bindAll(library, table)) return nullptr;
   return &table;
 }
@@ -44,10 +48,17 @@ const SoundLibrary* soundLibrary() {
   return lib;
 }
 
-void openMediaLibraries() {
-  soundLibrary();
-  fontLibrary();
-  imageLibrary();
+const FontLibrary* fontLibraryAside() {
+  static std::atomic<bool> opened{false};
+  static std::jthread opener;  // joined at exit
+  if (opened) return fontLibrary();
+  if (!opener.joinable()) opener = std::jthread([] {
+      fontLibrary();
+      opened = true;
+    });
+  return nullptr;
 }
+
+void openMediaLibraries() { soundLibrary(); }
 
 }  // namespace rillmark::sdl

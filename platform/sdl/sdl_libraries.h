@@ -37,7 +37,14 @@ const ImageLibrary* imageLibrary();
 const FontLibrary* fontLibrary();
 const SoundLibrary* soundLibrary();
 
-// Opens all three now, so that no frame waits for them later.
+// The font library once it is open; until then nullptr, and it is opened on
+// a thread of its own (started by the first call), so no frame waits for it.
+const FontLibrary* fontLibraryAside();
+
+// Opens the sound library now: the music starts as soon as the first frame is
+// up. Pictures and fonts are opened where first needed: a start whose
+// pictures and texts are all kept needs neither (1.5 MiB with their own
+// libraries).
 void openMediaLibraries();
 
 }  // namespace rillmark::sdl

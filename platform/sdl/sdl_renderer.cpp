@@ -20,6 +20,7 @@ float edge(vec2 a, vec2 b) { return glm::length(b - a); }
 // with the pictures that have come, the rest as they come: a screen whose
 // pictures take long still moves, and no frame waits for every one of them.
 constexpr std::chrono::milliseconds kMaxHeld{250};
+constexpr double kReadsPerFrameMs = 4;
 
 // SDL 2.26's software rasteriser overflows on large textured triangles in some
 // orientations (it reads outside the texture), so big quads go in pieces.
@@ -107,6 +108,10 @@ void SceneRenderer::gather(Engine& engine) {
 bool SceneRenderer::drawFrame(Engine& engine, bool force, bool wait, Clock::time_point waitUntil) {
   const auto start = Clock::now();
   const bool late = !wait && held_ > 0 && start - heldSince_ > kMaxHeld;
+  // A new screen's pictures, once a window shows the last one, are read over
+  // as many frames as they take while that one stays up: no frame spends
+  // longer than this reading them. The first frame is not held back for it.
+  sprites_.limitReads(wait || !drawnOnce_ ? 0 : kReadsPerFrameMs);
   sprites_.beginFrame();
   texts_.beginFrame(wait);
   gather(engine);

@@ -43,8 +43,9 @@ class SceneRenderer {
   // Those are waited for until `waitUntil` (by default kWaitInFrame from now)
   // before the frame is held back.
   using Clock = std::chrono::steady_clock;
-  // Most pictures come in time, and the frame takes no more than a display's would.
-  static constexpr std::chrono::milliseconds kWaitInFrame{10};
+  // Most pictures come in time, and the frame, drawn after the wait, still
+  // takes no more than a display's would (a full new screen draws in up to 10 ms).
+  static constexpr std::chrono::milliseconds kWaitInFrame{6};
   bool draw(Engine& engine, const ScreenFit& fit, bool force = false,
             std::optional<Clock::time_point> waitUntil = std::nullopt);
   // The frame held back last, drawn now: waits for its pictures, and settles.

@@ -264,6 +264,17 @@ void SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool kee
   job.w = w;
   job.h = h;
   if (keep && (!rasterDir_.empty() || !shippedDir_.empty())) {
+    if (readBudgetMs_ > 0 && readMs_ >= readBudgetMs_) {
+      out.deferred = true;
+      waiting_ = true;
+      return;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    struct Spent {
+      double& ms;
+      std::chrono::steady_clock::time_point began;
+      ~Spent() { ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count(); }
+    } spent{readMs_, began};
     job.key = name + "|" + std::to_string(e.hash) + "|" + std::to_string(w) + "x" + std::to_string(h);
     const std::string label = name + "-" + std::to_string(w) + "x" + std::to_string(h);
     if (!shippedDir_.empty())
@@ -359,7 +370,7 @@ bool SpriteCache::finishWaiting(std::chrono::steady_clock::time_point deadline) 
 
 SpriteCache::Sized& SpriteCache::sized(Entry& e, const std::string& name, int w, int h, bool keep) {
   auto [s, fresh] = e.sizes.try_emplace({w, h});
-  if (fresh) make(e, name, w, h, keep, s->second);
+  if (fresh || std::exchange(s->second.deferred, false)) make(e, name, w, h, keep, s->second);
   else if (s->second.pending) waiting_ = true;
   s->second.lastUsed = frame_;
   return s->second;
@@ -383,8 +394,12 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
     if (resting.x >= 1 && resting.y >= 1) {
       const auto [rw, rh] = clampSize(resting);
       auto made = e.sizes.find({rw, rh});
-      if (made == e.sizes.end()) restingPending = sized(e, name, rw, rh, keep).pending;
-      else if ((restingPending = made->second.pending)) waiting_ = true;
+      if (made == e.sizes.end() || made->second.deferred) {
+        const Sized& r = sized(e, name, rw, rh, keep);
+        restingPending = r.pending || r.deferred;
+      } else if ((restingPending = made->second.pending)) {
+        waiting_ = true;
+      }
     }
     // The nearest made size by area; stretched for the frames it is in motion.
     Sized* best = nullptr;

@@ -66,6 +66,13 @@ class SpriteCache {
   void rasteriseAside(int threads);
   // Takes in the pictures the helpers have finished.
   void beginFrame();
+  // For this frame (until the next call), stops reading kept pictures once
+  // their reading has taken `budgetMs`: the rest wait (waiting() is then
+  // true) for the next frames. Zero reads everything asked for.
+  void limitReads(double budgetMs) {
+    readBudgetMs_ = budgetMs;
+    readMs_ = 0;
+  }
   // True when a picture asked for since beginFrame() is still being made.
   bool waiting() const { return waiting_; }
   // Blocks until every picture asked for is made, and takes them in.
@@ -78,6 +85,7 @@ class SpriteCache {
     SDL_Texture* texture = nullptr;
     long long lastUsed = 0;
     bool pending = false;  // with the helpers
+    bool deferred = false;  // its reading waits for a later frame
   };
   struct Entry {
     bool missing = false;
@@ -123,6 +131,7 @@ class SpriteCache {
   long long frame_ = 0;
   int rasterisations_ = 0;
   bool waiting_ = false;
+  double readBudgetMs_ = 0, readMs_ = 0;
   int inFlight_ = 0;  // jobs handed out and not yet taken back
   std::vector<std::thread> helpers_;
   std::mutex mutex_;

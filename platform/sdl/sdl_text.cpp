@@ -74,6 +74,12 @@ void TextCache::destroy(SDL_Texture* t) {
 bool TextCache::ttfReady() {
   // At the first text to render, not at start: a start whose texts are all on disk needs no fonts.
   if (ttfTried_) return ttfReady_;
+  // Frames go on without the texts it would render while it opens; a frame
+  // that must be whole waits for it.
+  if (!all_ && !fontLibraryAside()) {
+    waiting_ = true;
+    return false;
+  }
   ttfTried_ = true;
   ttf_ = fontLibrary();
   ttfReady_ = ttf_ && ttf_->TTF_Init() == 0;

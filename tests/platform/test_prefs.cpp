@@ -43,10 +43,11 @@ class PrefsTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   std::string file(const std::string& name) const { return (dir_ / name).string(); }
+  // The store's files, less the lock file that saves hold beside it.
   std::map<std::string, std::string> contents() const {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(dir_))
-      out[e.path().filename().string()] = readRaw(e.path().string());
+      if (e.path().extension() != ".lock") out[e.path().filename().string()] = readRaw(e.path().string());
     return out;
   }
 
@@ -347,6 +348,79 @@ TEST_F(PrefsTest, RefreshMergesWhatAnotherProcessSavedKeyByKey) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->memberNames(), (std::vector<std::string>{"SoundState", "coins", "level1_1"}));
   EXPECT_EQ(Prefs::getInt("coins"), 7);
+}
+
+// Two windows of the game on one data folder: each save merges its own
+// changes into what the other saved, so no key is lost, whichever saves last.
+TEST_F(PrefsTest, TwoProcessesSavingOneStoreKeepEveryKey) {
+  const std::string path = file("prefs.json");
+  writeRaw(path, R"({"coins": {"i": 0}, "SoundState": {"i": 1}, "old": {"i": 3}})");
+  // The first window opens the store, then the second completes a level and
+  // saves, then the first flips a setting and saves.
+  int opened[2], saved[2];
+  ASSERT_EQ(::pipe(opened), 0);
+  ASSERT_EQ(::pipe(saved), 0);
+  char byte = 0;
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    Prefs::open(path);
+    if (::write(opened[1], &byte, 1) != 1 || ::read(saved[0], &byte, 1) != 1) ::_exit(2);
+    Prefs::setInt("SoundState", 0);
+    Prefs::save();
+    ::_exit(Prefs::flush() ? 0 : 1);
+  }
+  const pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    if (::read(opened[0], &byte, 1) != 1) ::_exit(2);
+    Prefs::open(path);
+    Prefs::setInt("coins", 900);
+    Prefs::setInt("level1_1", 1);
+    Prefs::setInt("Levels", 1);
+    Prefs::deleteKey("old");
+    Prefs::save();
+    const bool ok = Prefs::flush();
+    ::_exit(ok && ::write(saved[1], &byte, 1) == 1 ? 0 : 1);
+  }
+  int status = -1;
+  for (pid_t p : {second, first}) {
+    ::waitpid(p, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  for (int fd : {opened[0], opened[1], saved[0], saved[1]}) ::close(fd);
+  auto stored = rillmark::json::parse(readRaw(path));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->memberNames(), (std::vector<std::string>{"Levels", "SoundState", "coins", "level1_1"}));
+  Prefs::open(path);
+  EXPECT_EQ(Prefs::getInt("coins"), 900);
+  EXPECT_EQ(Prefs::getInt("SoundState", 1), 0);
+  Prefs::close();
+
+  // Both saving as fast as they can, each its own keys: the read, the merge and
+  // the replacement of one must never interleave with the other's.
+  pid_t savers[2];
+  for (int k = 0; k < 2; ++k) {
+    savers[k] = ::fork();
+    ASSERT_GE(savers[k], 0);
+    if (savers[k] == 0) {
+      Prefs::open(path);
+      for (int i = 1; i <= 300; ++i) {
+        Prefs::setInt("count" + std::to_string(k), i);
+        Prefs::save();
+        if (i % 10 == 0) Prefs::flush();  // some writes one by one, some folded
+      }
+      ::_exit(Prefs::flush() ? 0 : 1);
+    }
+  }
+  for (pid_t p : savers) {
+    ::waitpid(p, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  Prefs::open(path);
+  EXPECT_EQ(Prefs::getInt("count0"), 300);
+  EXPECT_EQ(Prefs::getInt("count1"), 300);
+  EXPECT_EQ(Prefs::getInt("coins"), 900);
 }
 
 TEST_F(PrefsTest, RefreshTakesInOtherSavesAndKeepsUnsavedChanges) {

@@ -109,6 +109,19 @@ TEST_F(EventFixture, MouseArrivesInLogicalPixelsWithGameButtonNumbers) {
   EXPECT_TRUE(input.getMouseButtonDown(0));
 }
 
+// No touch screen: the hints name mouse gestures from the first frame, and a
+// finger that does touch after all wins from then on.
+TEST_F(EventFixture, WithoutATouchScreenThePointerIsTheMouseUntilAFingerTouches) {
+  ASSERT_EQ(SDL_GetNumTouchDevices(), 0);
+  backend.pumpEvents(input);
+  EXPECT_EQ(input.pointerDevice(), PointerDevice::Mouse);
+  finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  backend.pumpEvents(input);
+  EXPECT_EQ(input.pointerDevice(), PointerDevice::Touch);
+  backend.pumpEvents(input);
+  EXPECT_EQ(input.pointerDevice(), PointerDevice::Touch);
+}
+
 TEST_F(EventFixture, WheelTextAndTouchesReachTheInput) {
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;

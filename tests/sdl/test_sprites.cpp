@@ -264,6 +264,13 @@ TEST_F(SpriteFixture, SeveralNewLabelsHoldTheirFrameBack) {
     return texts.get(text, size, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, false, 200, TextAlign::Center, true,
                      appearing);
   };
+  // Frames go on while the font library opens aside: until then they hold their texts.
+  for (int tries = 0; tries < 1000; ++tries) {
+    texts.beginFrame();
+    if (ask("Wait", false)) break;
+    EXPECT_TRUE(texts.waiting());
+    SDL_Delay(2);
+  }
   for (int n = 1; n <= 5; ++n) {
     texts.beginFrame();
     EXPECT_TRUE(ask(std::to_string(n), false) && ask("Title", false, 20 + n));

@@ -1,6 +1,7 @@
-// A query value in the browser build, where no libcurl escapes it: every byte
-// but RFC 3986's unreserved ones as %XX, as curl_easy_escape writes it on the
-// desktop (the browser's encodeURIComponent would leave !'()* as they are).
+// A query value: every byte but RFC 3986's unreserved ones as %XX, as
+// curl_easy_escape writes it. Written here rather than asked of libcurl so a
+// frame never waits for the library to open, and the browser build, which has
+// no libcurl, escapes the same way (its encodeURIComponent leaves !'()*).
 #include "platform/http.h"
 
 namespace rillmark {

@@ -160,7 +160,10 @@ mergeInto(LibraryManager.library, {
           function plan() {
             var all = Object.assign({}, RM.synced, remote, local.entries);
             Object.keys(all).sort().forEach(function (p) {
-              var l = local.entries[p], lt = l ? l.timestamp.getTime() : undefined, rt = remote[p], st = RM.synced[p];
+              var l = local.entries[p], rt = remote[p], st = RM.synced[p];
+              // Removed since the local set was read (a score sent meanwhile): as if never there.
+              if (l && !FS.analyzePath(p).exists) l = undefined;
+              var lt = l ? l.timestamp.getTime() : undefined;
               var isDir = l && FS.isDir(FS.stat(p).mode);
               if (isDir) {
                 if (rt === undefined) push(p);

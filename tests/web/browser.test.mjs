@@ -612,6 +612,40 @@ test('two tabs: a level completed in one and a setting changed in the other are 
   await ctx.close();
 });
 
+test('a file removed while the store syncs (a score just sent) is left out, and the sync still ends well', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await openGame(ctx, `${site.url}?nosw&scene=MenuScene`);
+  await page.evaluate(() => Module.whenSaved());
+  const flushes = await page.evaluate(() => {
+    const I = Module.IDBFS, FS = Module.FS, real = I.getLocalSet;
+    FS.mkdirTree('/data/scores');
+    FS.writeFile('/data/scores/0000000001.json', '{}');
+    // The file goes between the sync's look at the folder and its plan.
+    I.getLocalSet = function (mount, done) {
+      I.getLocalSet = real;
+      real.call(I, mount, (e, set) => {
+        FS.unlink('/data/scores/0000000001.json');
+        done(e, set);
+      });
+    };
+    const before = Module.rm.flushes || 0;
+    new BroadcastChannel('rillmark-store').postMessage('stored');
+    return before;
+  });
+  await waitFor(page, (n) => (Module.rm.flushes || 0) > n && !Module.rm.flushing, 10000, flushes);
+  const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const keys = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => resolve(keys.result);
+    };
+  }));
+  assert.ok(!stored.includes('/data/scores/0000000001.json'), JSON.stringify(stored));
+  assert.deepEqual(page.errors, []);
+  await ctx.close();
+});
+
 test('an idle screen draws nothing, a turning tile draws every frame, at most two pixels to a point', async () => {
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();

@@ -99,8 +99,9 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
   }
   // X's input method reads the locale's whole compose table (thousands of
-  // lines) when the video starts, only to compose typed text: the game takes
-  // keys, not text. Should it ever have a text field, this goes.
+  // lines) when the video starts, only for dead-key compositions. The one text
+  // the game takes is a player's name: keys that type a letter outright, an
+  // input method (IBus, fcitx) and a player's own XCOMPOSEFILE still work.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::write(std::string("no video: ") + SDL_GetError());

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/log.h"
+#include "platform/nearest_size.h"
 #include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_raster_file.h"
 
@@ -402,20 +403,7 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
       }
     }
     // The nearest made size by area; stretched for the frames it is in motion.
-    Sized* best = nullptr;
-    float bestGap = 0;
-    for (auto& [size, s] : e.sizes) {
-      if (!s.texture) continue;
-      const float gap = std::abs(std::log(float(size.first) * float(size.second) / (float(w) * float(h))));
-      if (!best || gap < bestGap) {
-        best = &s;
-        bestGap = gap;
-      }
-    }
-    if (best) {
-      best->lastUsed = frame_;
-      return best->texture;
-    }
+    if (Sized* best = nearestMadeSize(e.sizes, w, h, frame_)) return best->texture;
     if (restingPending) return nullptr;
   }
   return sized(e, name, w, h, keep).texture;

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/nearest_size.h"
 #include "platform/web/web_js.h"
 
 namespace rillmark::web {
@@ -337,20 +338,7 @@ int SceneRenderer::spriteTexture(const std::string& name, vec2 pixels, bool movi
       const auto [rw, rh] = clampSize(resting);
       if (!s.sizes.count({rw, rh})) makeSprite(s, name, rw, rh);
     }
-    Sized* best = nullptr;
-    float bestGap = 0;
-    for (auto& [size, sized] : s.sizes) {
-      if (!sized.texture) continue;
-      const float gap = std::abs(std::log(float(size.first) * float(size.second) / (float(w) * float(h))));
-      if (!best || gap < bestGap) {
-        best = &sized;
-        bestGap = gap;
-      }
-    }
-    if (best) {
-      best->lastUsed = frame_;
-      return best->texture;
-    }
+    if (Sized* best = nearestMadeSize(s.sizes, w, h, frame_)) return best->texture;
   }
   Sized* made = makeSprite(s, name, w, h);
   return made ? made->texture : 0;

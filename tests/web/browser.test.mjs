@@ -8,7 +8,7 @@ import net from 'node:net';
 import path from 'node:path';
 import {
   paths, tempDir, startService, launchBrowser, openGame, waitFor, waitScene, state, sleep, tap, readFile,
-  screenshot, desktopShot, compare, pngSize, removeTempDirs,
+  screenshot, desktopShot, compare, pngSize, removeTempDirs, spawnListening,
 } from './lib.mjs';
 
 // Screen points (logical pixels) of the controls the flows use.
@@ -728,18 +728,8 @@ test('the loading screen gives way only to a whole first frame', async () => {
 
 // The score server, on a free port and a fresh folder.
 async function startScoreServer() {
-  const { spawn } = await import('node:child_process');
-  const proc = spawn(path.join(paths.desktop, 'server/rillmark-server'), ['--data', tempDir('scores'), '--port', '0', '--quiet'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = await new Promise((resolve, reject) => {
-    let text = '';
-    proc.stdout.on('data', (d) => {
-      text += d;
-      const m = /listening on (http:\/\/[^\s]+)/.exec(text);
-      if (m) resolve(m[1]);
-    });
-    proc.on('exit', (code) => reject(new Error(`score server ended with ${code}`)));
-  });
+  const { proc, url } = await spawnListening(path.join(paths.desktop, 'server/rillmark-server'),
+    ['--data', tempDir('scores'), '--port', '0', '--quiet']);
   return { url, stop: () => proc.kill() };
 }
 

@@ -27,13 +27,9 @@ export function removeTempDirs() {
 }
 
 // A level service on a free loopback port; with `web` it also serves the build.
-// The tests' pages take the game's options from their address (test mode),
-// unless `publicPage`.
-export async function startService(levelsDir, web, { publicPage = false, binary } = {}) {
-  const args = ['--dir', levelsDir, '--port', '0'];
-  if (web) args.push('--web', web);
-  if (web && !publicPage) args.push('--test-mode');
-  const proc = spawn(binary || path.join(paths.desktop, 'tools/rillmark-level-service'), args, { stdio: ['ignore', 'pipe', 'inherit'] });
+// A server of ours on port 0, once it says where it listens.
+export async function spawnListening(binary, args) {
+  const proc = spawn(binary, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';
     proc.stdout.on('data', (d) => {
@@ -41,8 +37,18 @@ export async function startService(levelsDir, web, { publicPage = false, binary 
       const m = /listening on (http:\/\/[^\s]+)/.exec(text);
       if (m) resolve(m[1]);
     });
-    proc.on('exit', (code) => reject(new Error(`level service ended with ${code}`)));
+    proc.on('exit', (code) => reject(new Error(`${path.basename(binary)} ended with ${code}`)));
   });
+  return { proc, url };
+}
+
+// The tests' pages take the game's options from their address (test mode),
+// unless `publicPage`.
+export async function startService(levelsDir, web, { publicPage = false, binary } = {}) {
+  const args = ['--dir', levelsDir, '--port', '0'];
+  if (web) args.push('--web', web);
+  if (web && !publicPage) args.push('--test-mode');
+  const { proc, url } = await spawnListening(binary || path.join(paths.desktop, 'tools/rillmark-level-service'), args);
   // Resolves once the process is gone, so its port is free.
   const stop = () => new Promise((resolve) => {
     if (proc.exitCode !== null || proc.signalCode !== null) return resolve();

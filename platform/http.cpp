@@ -148,13 +148,7 @@ size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
 
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
   auto r = made(url, limits);
-  openAsideOnce();
-  if (openingAside) {
-    // Checked and sent once libcurl is open, a frame or two later.
-    waiting_.push_back({r, limits});
-    return r;
-  }
-  launch(r, limits);
+  sendOrHold(r, limits);
   return r;
 }
 
@@ -168,13 +162,18 @@ std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::stri
     r->finish("a request header must be one line of \"Name: value\"");
     return r;
   }
+  sendOrHold(r, limits);
+  return r;
+}
+
+void HttpRequest::sendOrHold(const std::shared_ptr<HttpRequest>& r, const Limits& limits) {
   openAsideOnce();
   if (openingAside) {
+    // Checked and sent once libcurl is open, a frame or two later.
     waiting_.push_back({r, limits});
-    return r;
+    return;
   }
   launch(r, limits);
-  return r;
 }
 
 void HttpRequest::launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits) {

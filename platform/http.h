@@ -97,6 +97,8 @@ class HttpRequest {
   }
   // Sends it, or ends it with the reason it cannot be sent.
   static void launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits);
+  // Launches it, or holds it while libcurl is being opened.
+  static void sendOrHold(const std::shared_ptr<HttpRequest>& r, const Limits& limits);
   struct Waiting {
     std::shared_ptr<HttpRequest> request;
     Limits limits;

@@ -6,10 +6,25 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/play_scene.h"
 #include "platform/json.h"
 
 namespace rillmark::testing {
+
+// A game's data folder and a server's beside it, under a fresh temporary
+// folder named for the test program.
+struct GameAndServerFolder {
+  std::filesystem::path root;
+  explicit GameAndServerFolder(const std::string& name)
+      : root(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::create_directories(root / "server");
+  }
+  ~GameAndServerFolder() { std::filesystem::remove_all(root); }
+};
 
 inline std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p);

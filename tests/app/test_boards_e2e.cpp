@@ -19,14 +19,8 @@ using namespace rillmark::testing;
 
 namespace {
 
-struct Folder {
-  fs::path root = fs::temp_directory_path() / ("rillmark-boards-e2e-" + std::to_string(::getpid()));
-  Folder() {
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "server");
-  }
-  ~Folder() { fs::remove_all(root); }
+struct Folder : GameAndServerFolder {
+  Folder() : GameAndServerFolder("rillmark-boards-e2e") {}
 };
 
 std::string text(const json::Value* v) { return v && v->isString() ? std::string(v->text()) : "(none)"; }

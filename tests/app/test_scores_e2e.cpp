@@ -20,14 +20,8 @@ using namespace rillmark::testing;
 
 namespace {
 
-struct Folder {
-  fs::path root = fs::temp_directory_path() / ("rillmark-scores-e2e-" + std::to_string(::getpid()));
-  Folder() {
-    fs::remove_all(root);
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "server");
-  }
-  ~Folder() { fs::remove_all(root); }
+struct Folder : GameAndServerFolder {
+  Folder() : GameAndServerFolder("rillmark-scores-e2e") {}
 };
 
 size_t queued(const fs::path& data) {

@@ -16,6 +16,10 @@ namespace rillmark::sdl {
 namespace {
 
 constexpr int kMaxSize = 2048;
+// A picture a few pixels across is on its way to or from nothing (water
+// filling an arm): any made size drawn that small looks the same, so it never
+// waits for one of its own, not even in the first frame that shows it.
+constexpr int kTinySide = 8;
 constexpr long long kKeepFrames = 120;
 
 // The SVG loaders leave their source open, so it is closed here.
@@ -389,7 +393,7 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
     return std::pair<int, int>{std::max(1, int(std::lround(p.x * fit))), std::max(1, int(std::lround(p.y * fit)))};
   };
   const auto [w, h] = clampSize(pixels);
-  if (moving && !e.sizes.count({w, h})) {
+  if ((moving || std::max(w, h) <= kTinySide) && !e.sizes.count({w, h})) {
     // The size it will most likely come to rest at is worth making once.
     bool restingPending = false;
     if (resting.x >= 1 && resting.y >= 1) {
@@ -405,6 +409,13 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
     // The nearest made size by area; stretched for the frames it is in motion.
     if (Sized* best = nearestMadeSize(e.sizes, w, h, frame_)) return best->texture;
     if (restingPending) return nullptr;
+  }
+  if (std::max(w, h) <= kTinySide) {
+    // Missing from a frame or two, it is not missed: the frame goes on without it.
+    const bool held = waiting_;
+    SDL_Texture* t = sized(e, name, w, h, keep).texture;
+    waiting_ = held;
+    return t;
   }
   return sized(e, name, w, h, keep).texture;
 }

@@ -158,6 +158,40 @@ TEST_F(SpriteFixture, AGrowingPictureIsDrawnFromMadeSizesUntilItRests) {
   EXPECT_EQ(a->rasterisations(), 3);
 }
 
+// Water filling an arm starts a few pixels across at whatever size the first
+// frame catches it: a made size stands in, so a first start never waits for it.
+TEST_F(SpriteFixture, APictureAFewPixelsAcrossNeverWaitsForItsOwnSize) {
+  {
+    auto made = cache();
+    ASSERT_TRUE(made->get("pic", {40, 20}));
+  }
+  auto a = cache();
+  a->rasteriseAside(1);
+  a->beginFrame();
+  SDL_Texture* kept = a->get("pic", {40, 20});
+  ASSERT_TRUE(kept) << "read from disk within the frame";
+  for (vec2 tiny : {vec2{2, 2}, vec2{3, 1}, vec2{8, 4}}) {
+    EXPECT_EQ(a->get("pic", tiny), kept) << tiny.x << "x" << tiny.y;
+    EXPECT_FALSE(a->waiting()) << tiny.x << "x" << tiny.y;
+  }
+  EXPECT_EQ(a->rasterisations(), 0);
+  EXPECT_EQ(a->get("pic", {9, 4}), nullptr) << "larger: its own size, made aside";
+  EXPECT_TRUE(a->waiting());
+  a->endFrame();
+  a->finishWaiting();
+
+  // Seen before any size of it is made: left out of the frame, which goes on.
+  auto fresh = std::make_unique<sdl::SpriteCache>(renderer_, scratch_ / "sprites", "", nullptr);
+  fresh->rasteriseAside(1);
+  fresh->beginFrame();
+  EXPECT_EQ(fresh->get("pic", {3, 2}), nullptr);
+  EXPECT_FALSE(fresh->waiting());
+  fresh->endFrame();
+  fresh->finishWaiting();
+  fresh->beginFrame();
+  EXPECT_TRUE(fresh->get("pic", {3, 2})) << "made aside meanwhile";
+}
+
 // Made aside: nothing until taken in, then the picture a frame would have made
 // itself, kept on disk for a later start.
 TEST_F(SpriteFixture, PicturesMadeAsideComeInWholeAndAreKept) {

@@ -10,6 +10,7 @@
 namespace rillmark {
 
 std::vector<std::optional<json::Value>> MapHandler::jsonMapList;
+std::vector<bool> MapHandler::parseLater;
 std::vector<std::optional<std::string>> MapHandler::section1LevelList;
 std::vector<std::optional<std::string>> MapHandler::section1LevelListText;
 std::vector<std::optional<std::string>> MapHandler::currentLevelList;
@@ -61,6 +62,7 @@ void MapHandler::buildTable() {
   currentLevelList = section1LevelList;
   currentLevelListText = section1LevelListText;
   jsonMapList.assign(currentLevelList.size(), std::nullopt);
+  parseLater.assign(currentLevelList.size(), false);
   for (int k = 0; k < kLevelCount; ++k) {
     const auto& text = currentLevelList[size_t(k)] ? currentLevelList[size_t(k)]
                                                    : currentLevelListText[size_t(k)];
@@ -72,18 +74,31 @@ void MapHandler::buildTable() {
       jsonMapList[size_t(k)] = std::move(checked[size_t(k)]);
       continue;
     }
-    std::string error;
-    jsonMapList[size_t(k)] = json::parse(*text, &error);
-    if (!jsonMapList[size_t(k)])
-      RILLMARK_WARN("level " + std::to_string(k + 1) + ": not valid JSON: " + error);
+    parseLater[size_t(k)] = true;
   }
 }
+
+namespace {
+
+void parseNow(size_t k) {
+  MapHandler::parseLater[k] = false;
+  // Set meanwhile by whoever owns the table (a tool, a test board): theirs.
+  if (MapHandler::jsonMapList[k] || k >= MapHandler::currentLevelList.size()) return;
+  const auto& text = MapHandler::currentLevelList[k] ? MapHandler::currentLevelList[k] : MapHandler::currentLevelListText[k];
+  if (!text) return;
+  std::string error;
+  MapHandler::jsonMapList[k] = json::parse(*text, &error);
+  if (!MapHandler::jsonMapList[k]) RILLMARK_WARN("level " + std::to_string(k + 1) + ": not valid JSON: " + error);
+}
+
+}  // namespace
 
 namespace level {
 
 const json::Value* document(int lv) {
   if (lv == generated::kGeneratedLevel && generated::active()) return &*generated::current().document;
   if (lv < 0 || size_t(lv) >= MapHandler::jsonMapList.size()) return nullptr;
+  if (size_t(lv) < MapHandler::parseLater.size() && MapHandler::parseLater[size_t(lv)]) parseNow(size_t(lv));
   const auto& d = MapHandler::jsonMapList[size_t(lv)];
   return d ? &*d : nullptr;
 }

@@ -29,7 +29,11 @@ class MapHandler : public Behaviour<MapHandler> {
   static std::optional<std::string> mytxtDataText;
 
   void start() override { buildTable(); }
+  // A built-in document is parsed when it is first asked for (level::document):
+  // a screen uses one or two of the thirty, and the whole table parsed is
+  // about 1.5 MiB and 1.8 ms of every board screen's start.
   static void buildTable();
+  static std::vector<bool> parseLater;
   // The whole text with line breaks removed (a document is read as one line).
   static std::string readTextFile(const std::string& filePath);
 };

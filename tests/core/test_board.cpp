@@ -147,4 +147,25 @@ TEST_F(LevelTable, BuiltInTextsUnlessAValidStoredFileIsThere) {
   EXPECT_EQ(MapHandler::jsonMapList.size(), 30u);
 }
 
+// A screen reads one level or two: the other built-in documents stay text.
+TEST_F(LevelTable, ABuiltInDocumentIsParsedWhenFirstRead) {
+  const std::string before(resources::load("Level/lv1_3").value_or(""));
+  resources::add("Level/lv1_2", levelText({{0, source(2)}}, 4));
+  resources::add("Level/lv1_3", "{\"soilList\": [");
+  store(4, levelText({{0, source(1)}}, 9));
+  log::LogCapture cap;
+  MapHandler::buildTable();
+  EXPECT_TRUE(MapHandler::jsonMapList[3].has_value()) << "a stored file is checked, so parsed, at once";
+  EXPECT_FALSE(MapHandler::jsonMapList[1].has_value());
+  EXPECT_FALSE(MapHandler::jsonMapList[2].has_value());
+  EXPECT_EQ(level::docInt(1, "turn"), 4);
+  EXPECT_TRUE(MapHandler::jsonMapList[1].has_value());
+  EXPECT_FALSE(MapHandler::jsonMapList[0].has_value());
+  EXPECT_FALSE(cap.contains("level 3: not valid JSON"));
+  EXPECT_EQ(level::document(2), nullptr);
+  EXPECT_TRUE(cap.contains("level 3: not valid JSON"));
+  EXPECT_EQ(level::docInt(3, "turn"), 9);
+  resources::add("Level/lv1_3", before);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,9 @@ bool writeFully(int fd, const void* from, size_t size) {
   }
   return true;
 }
+
+constexpr size_t kLabelLength = 40;
+bool isUnsafeInLabel(char c) { return c == '/' || c == '\\' || c == '.'; }
 
 bool isRaster(std::string_view name) {
   return name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix;
@@ -124,9 +128,14 @@ unsigned long long rasterHeaderCheck(std::string_view key, unsigned width, unsig
   return contentHash(std::string(key) + '|' + std::to_string(width) + 'x' + std::to_string(height));
 }
 
+std::string rasterLabel(std::string label) {
+  std::replace_if(label.begin(), label.end(), isUnsafeInLabel, '_');
+  if (label.size() > kLabelLength) label.resize(kLabelLength);
+  return label;
+}
+
 std::string rasterFileName(const std::string& dir, std::string label, std::string_view key) {
-  std::replace_if(label.begin(), label.end(), [](char c) { return c == '/' || c == '\\' || c == '.'; }, '_');
-  if (label.size() > 40) label.resize(40);
+  label = rasterLabel(std::move(label));
   char hash[24];
   std::snprintf(hash, sizeof hash, "%016llx", contentHash(key));
   return dir + "/" + label + "-" + hash + std::string(kSuffix);
@@ -183,6 +192,30 @@ SDL_Surface* readRasterFile(const std::string& path, std::string_view key, Raste
   if (ok) return s;
   SDL_FreeSurface(s);
   return nullptr;
+}
+
+std::unordered_map<std::string, std::vector<std::pair<int, int>>> rasterSizesIn(const std::string& dir) {
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>> sizes;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string_view file = name;
+    // LABEL-HASH.argb, the label NAME-WxH unless it was cut short.
+    constexpr size_t kHash = 17;  // '-' and 16 hex digits
+    if (!isRaster(file) || file.size() < kSuffix.size() + kHash) continue;
+    const std::string_view label = file.substr(0, file.size() - kSuffix.size() - kHash);
+    if (label.size() >= kLabelLength) continue;
+    const size_t dash = label.rfind('-'), x = label.rfind('x');
+    if (dash == std::string_view::npos || x == std::string_view::npos || x < dash) continue;
+    int w = 0, h = 0;
+    const char* wEnd = label.data() + x;
+    const char* hEnd = label.data() + label.size();
+    if (std::from_chars(label.data() + dash + 1, wEnd, w).ptr != wEnd || std::from_chars(wEnd + 1, hEnd, h).ptr != hEnd ||
+        w < 1 || h < 1)
+      continue;
+    sizes[std::string(label.substr(0, dash))].emplace_back(w, h);
+  }
+  return sizes;
 }
 
 void writeRasterFile(const std::string& path, std::string_view key, SDL_Surface* surface) {

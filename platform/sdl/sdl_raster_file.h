@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace rillmark::sdl {
 
@@ -38,6 +41,12 @@ bool readRasterFile(const std::string& path, std::string_view key, RasterSize si
 void writeRasterFile(const std::string& path, std::string_view key, SDL_Surface* surface);
 // A file name for `key` in `dir`, readable by people: `label` plus the key's hash.
 std::string rasterFileName(const std::string& dir, std::string label, std::string_view key);
+// `label` as a file name holds it: cut short, without path characters.
+std::string rasterLabel(std::string label);
+// The sizes of the pictures in `dir` whose files were named for them with the
+// label "NAME-WxH", by rasterLabel(NAME). What a name tells may be wrong (a label cut short,
+// another picture's file): only reading the file for its key proves it.
+std::unordered_map<std::string, std::vector<std::pair<int, int>>> rasterSizesIn(const std::string& dir);
 
 // What a cache folder may hold, and the free space a write must leave.
 inline constexpr unsigned long long kRasterFolderLimit = 32ull << 20;

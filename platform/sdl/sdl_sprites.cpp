@@ -409,6 +409,8 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
     // The nearest made size by area; stretched for the frames it is in motion.
     if (Sized* best = nearestMadeSize(e.sizes, w, h, frame_)) return best->texture;
     if (restingPending) return nullptr;
+    // Or the nearest that ships, which stands in from then on like a made one.
+    if (const Sized* shipped = nearestShipped(e, name, w, h)) return shipped->texture;
   }
   if (std::max(w, h) <= kTinySide) {
     // Missing from a frame or two, it is not missed: the frame goes on without it.
@@ -418,6 +420,24 @@ SDL_Texture* SpriteCache::get(const std::string& name, vec2 pixels, bool moving,
     return t;
   }
   return sized(e, name, w, h, keep).texture;
+}
+
+const SpriteCache::Sized* SpriteCache::nearestShipped(Entry& e, const std::string& name, int w, int h) {
+  if (shippedDir_.empty() || e.bitmap) return nullptr;
+  if (!shippedSizes_) shippedSizes_ = rasterSizesIn(shippedDir_);
+  auto it = shippedSizes_->find(rasterLabel(name));
+  if (it == shippedSizes_->end()) return nullptr;
+  const std::pair<int, int>* best = nullptr;
+  float bestGap = 0;
+  for (const auto& size : it->second) {
+    const float gap = std::abs(std::log(float(size.first) * float(size.second) / (float(w) * float(h))));
+    if (!best || gap < bestGap) {
+      best = &size;
+      bestGap = gap;
+    }
+  }
+  // Read like any kept size (within the frame's reading budget).
+  return best ? &sized(e, name, best->first, best->second, true) : nullptr;
 }
 
 bool SpriteCache::solid(SDL_Texture* texture, SDL_Color& colour) const {

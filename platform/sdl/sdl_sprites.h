@@ -117,6 +117,10 @@ class SpriteCache {
   void work();
   void takeFinished(std::deque<Job>& done);
   Sized& sized(Entry& e, const std::string& name, int w, int h, bool keep);
+  // The shipped size of `name` nearest to w x h, asked for, when a picture in
+  // motion has no size made yet: a first start draws from what ships instead
+  // of rasterising the sizes an animation passes. nullptr: none ships.
+  const Sized* nearestShipped(Entry& e, const std::string& name, int w, int h);
   void destroy(SDL_Texture* t);
 
   SDL_Renderer* renderer_;
@@ -124,6 +128,8 @@ class SpriteCache {
   std::string dir_;
   std::string rasterDir_;
   std::string shippedDir_;
+  // Sizes in the shipped folder by picture name, listed at the first need.
+  std::optional<std::unordered_map<std::string, std::vector<std::pair<int, int>>>> shippedSizes_;
   std::function<void(SDL_Texture*)> onDestroy_;
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<SDL_Texture*, SDL_Color> solids_;

@@ -192,6 +192,41 @@ TEST_F(SpriteFixture, APictureAFewPixelsAcrossNeverWaitsForItsOwnSize) {
   EXPECT_TRUE(fresh->get("pic", {3, 2})) << "made aside meanwhile";
 }
 
+// An animation's first frames at a first start: nothing made yet, the sizes
+// that ship stand in for the sizes it passes, and nothing is rasterised.
+TEST_F(SpriteFixture, APictureInMotionWithNothingMadeDrawsFromTheNearestShippedSize) {
+  std::vector<Uint32> large;
+  {
+    auto a = cache();
+    ASSERT_TRUE(a->get("pic", {16, 8}));
+    large = pixels(a->get("pic", {80, 40}));
+  }
+  fs::rename(scratch_ / "rasters", scratch_ / "shipped");
+  // A file whose name says another size than it holds proves nothing.
+  for (const auto& f : fs::directory_iterator(scratch_ / "shipped"))
+    if (f.path().filename().string().starts_with("pic-16x8-"))
+      fs::copy_file(f.path(), fs::path(scratch_ / "shipped") / "pic-60x30-0000000000000000.argb");
+  auto b = cache();
+  b->readShippedFrom(scratch_ / "shipped");
+  b->rasteriseAside(1);
+  b->beginFrame();
+  SDL_Texture* t = b->get("pic", {70, 35}, true);
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(b->waiting());
+  EXPECT_EQ(pixels(t), large) << "80x40 is nearer than 16x8";
+  EXPECT_EQ(b->rasterisations(), 0);
+  b->endFrame();
+
+  auto c = cache();
+  c->readShippedFrom(scratch_ / "shipped");
+  c->rasteriseAside(1);
+  c->beginFrame();
+  EXPECT_EQ(c->get("pic", {61, 30}, true), nullptr) << "the misnamed file is not a size of it";
+  c->endFrame();
+  c->finishWaiting();
+  EXPECT_EQ(c->rasterisations(), 1);
+}
+
 // Made aside: nothing until taken in, then the picture a frame would have made
 // itself, kept on disk for a later start.
 TEST_F(SpriteFixture, PicturesMadeAsideComeInWholeAndAreKept) {

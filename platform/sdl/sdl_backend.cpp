@@ -325,6 +325,27 @@ bool SdlBackend::pumpEvents(Input& in) {
   return open && !sdl::x11WindowGone();
 }
 
+SDL_Surface* SdlBackend::drawableWindowSurface() {
+  SDL_RendererInfo info;
+  if (offscreen_ || !window_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+    return nullptr;
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return nullptr;
+  // An X window's pixels are XRGB, and SDL's blitters round blends onto a
+  // surface without alpha differently from blends onto the ARGB texture the
+  // frames have always been drawn in. The fourth byte is there and ignored by
+  // the display: called alpha, it is drawn into exactly as the texture was. A
+  // surface SDL has just made, before anything is drawn on it (no blit is
+  // mapped to its format yet).
+  if (s->format->format == SDL_PIXELFORMAT_RGB888 && s->format->BytesPerPixel == 4 && s != direct_) {
+    SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    if (!argb) return nullptr;
+    SDL_FreeFormat(s->format);
+    s->format = argb;
+  }
+  return s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : nullptr;
+}
+
 bool SdlBackend::prepareFrame() {
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
@@ -332,6 +353,20 @@ bool SdlBackend::prepareFrame() {
   // screen sits where the fit puts it.
   fit_ = ScreenFit::make(vec2(ow, oh));
   const int w = ow, h = oh;
+  if (!frame_) {
+    // Straight into the window: no 2 MiB frame texture, no copy of every frame.
+    SDL_Surface* window = drawableWindowSurface();
+    if (window && window == direct_ && w == frameWidth_ && h == frameHeight_) return true;
+    if (window) {
+      // A new surface (the window was resized) holds nothing yet.
+      direct_ = window;
+      rendered_ = false;
+      frameWidth_ = w;
+      frameHeight_ = h;
+      return true;
+    }
+    direct_ = nullptr;
+  }
   if (frame_ && w == frameWidth_ && h == frameHeight_) return true;
   if (frame_) SDL_DestroyTexture(frame_);
   rendered_ = false;
@@ -374,7 +409,7 @@ void SdlBackend::render(Engine& engine) {
       for (int waited = 0; waited < 100 && !exposed(); ++waited) SDL_Delay(1);
     shown_ = true;
   }
-  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  if (frame_) SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 

@@ -91,8 +91,12 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* offscreen_ = nullptr;  // only when the window cannot be drawn into
-  // Frames are drawn here first, so a capture after presenting still has them.
+  // Frames are drawn here first, so a capture after presenting still has them;
+  // unless they are drawn straight into the window's own pixels (`direct_`).
   SDL_Texture* frame_ = nullptr;
+  SDL_Surface* direct_ = nullptr;
+  // The window's pixels, when the software renderer can draw them as it draws a texture.
+  SDL_Surface* drawableWindowSurface();
   int frameWidth_ = 0, frameHeight_ = 0;
   ScreenFit fit_;
   bool rendered_ = false;

@@ -212,6 +212,31 @@ namespace rillmark::test {
 namespace {
 
 // Nothing new on screen: nothing is drawn, and what a capture shows is still right.
+// Frames go straight into the window's own pixels, which SDL takes for a
+// format without alpha: they must still be exactly what a texture would hold.
+TEST_F(DemoFixture, AFrameDrawnIntoTheWindowIsTheFrameATextureHolds) {
+  Scratch scratch;
+  SdlBackend backend(hiddenWindow());
+  ASSERT_TRUE(backend.ok());
+  auto shot = drawAndCapture(backend, engine, scratch / "window.png", 3);
+  ASSERT_TRUE(shot);
+
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(target);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_TRUE(renderer);
+  {
+    sdl::SceneRenderer scene(renderer, RILLMARK_CONTENT_DIR);
+    const ScreenFit fit = ScreenFit::make(vec2(540, 960));
+    for (int i = 0; i < 3; ++i) scene.draw(engine, fit, true);
+    SDL_RenderFlush(renderer);
+  }
+  SDL_DestroyRenderer(renderer);
+  Picture reference(target);
+  ASSERT_TRUE(reference.ok());
+  EXPECT_EQ(differingPixels(*shot, reference), 0);
+}
+
 TEST_F(DemoFixture, AFrameLikeTheLastIsNotDrawnAgain) {
   Scratch scratch;
   SdlBackend backend(hiddenWindow());

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,13 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     log::write(std::string("cannot create a renderer: ") + SDL_GetError());
     return;
   }
+  if (SDL_Surface* pixels = drawableWindowSurface()) {
+    // The window's pixels are memory shared with the X server, touched first by
+    // the first frame's drawing: 2 MiB of page faults there. Mapped in beside
+    // the first frame's set-up instead; it leaves what they hold alone.
+    const size_t bytes = size_t(pixels->pitch) * size_t(pixels->h);
+    mapWindowPixels_ = std::thread([at = pixels->pixels, bytes] { ::madvise(at, bytes, MADV_POPULATE_WRITE); });
+  }
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
   if (!shippedRasterDir().empty()) scene_->readShippedFrom(shippedRasterDir());
   scene_->rasteriseAside(options_.rasterThreads);
@@ -217,6 +225,7 @@ bool SdlBackend::canVibrate() const {
 }
 
 SdlBackend::~SdlBackend() {
+  if (mapWindowPixels_.joinable()) mapWindowPixels_.join();
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   // What neither the shipped rasters nor the raster cache had: a later start reads it.
@@ -358,7 +367,8 @@ bool SdlBackend::prepareFrame() {
     SDL_Surface* window = drawableWindowSurface();
     if (window && window == direct_ && w == frameWidth_ && h == frameHeight_) return true;
     if (window) {
-      // A new surface (the window was resized) holds nothing yet.
+      // A new surface (the window was resized) holds nothing yet; the old one is gone.
+      if (direct_ && mapWindowPixels_.joinable()) mapWindowPixels_.join();
       direct_ = window;
       rendered_ = false;
       frameWidth_ = w;

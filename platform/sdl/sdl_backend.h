@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -95,6 +96,7 @@ class SdlBackend : public Backend {
   // unless they are drawn straight into the window's own pixels (`direct_`).
   SDL_Texture* frame_ = nullptr;
   SDL_Surface* direct_ = nullptr;
+  std::thread mapWindowPixels_;  // see the constructor
   // The window's pixels, when the software renderer can draw them as it draws a texture.
   SDL_Surface* drawableWindowSurface();
   int frameWidth_ = 0, frameHeight_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_raster_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -196,10 +197,11 @@ SDL_Surface* readRasterFile(const std::string& path, std::string_view key, Raste
 
 std::unordered_map<std::string, std::vector<std::pair<int, int>>> rasterSizesIn(const std::string& dir) {
   std::unordered_map<std::string, std::vector<std::pair<int, int>>> sizes;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const std::string_view file = name;
+  // Read in the first frame that needs it: no path objects for 200 names.
+  DIR* folder = ::opendir(dir.c_str());
+  if (!folder) return sizes;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view file = entry->d_name;
     // LABEL-HASH.argb, the label NAME-WxH unless it was cut short.
     constexpr size_t kHash = 17;  // '-' and 16 hex digits
     if (!isRaster(file) || file.size() < kSuffix.size() + kHash) continue;
@@ -215,6 +217,7 @@ std::unordered_map<std::string, std::vector<std::pair<int, int>>> rasterSizesIn(
       continue;
     sizes[std::string(label.substr(0, dash))].emplace_back(w, h);
   }
+  ::closedir(folder);
   return sizes;
 }
 

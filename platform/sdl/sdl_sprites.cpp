@@ -1,6 +1,11 @@
 #include "platform/sdl/sdl_sprites.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -33,11 +38,26 @@ SDL_Surface* rasterise(const std::vector<char>& svg, int width) {
   return s;
 }
 
+// In one read: every start reads the sprites it shows, to key their rasters.
+// Only a regular file (a pipe there would hold the frame for ever).
 bool readFile(const std::string& path, std::vector<char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) {
+    out.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    out.resize(got);
+  }
+  ::close(fd);
+  return regular;
 }
 
 // A copy of `s` at exactly w x h (nullptr on failure); `s` is kept.

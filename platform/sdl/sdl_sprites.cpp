@@ -450,7 +450,7 @@ const SpriteCache::Sized* SpriteCache::nearestShipped(Entry& e, const std::strin
   const std::pair<int, int>* best = nullptr;
   float bestGap = 0;
   for (const auto& size : it->second) {
-    const float gap = std::abs(std::log(float(size.first) * float(size.second) / (float(w) * float(h))));
+    const float gap = areaGap(size, w, h);
     if (!best || gap < bestGap) {
       best = &size;
       bestGap = gap;

@@ -345,8 +345,9 @@ SDL_Surface* SdlBackend::drawableWindowSurface() {
   // frames have always been drawn in. The fourth byte is there and ignored by
   // the display: called alpha, it is drawn into exactly as the texture was. A
   // surface SDL has just made, before anything is drawn on it (no blit is
-  // mapped to its format yet).
-  if (s->format->format == SDL_PIXELFORMAT_RGB888 && s->format->BytesPerPixel == 4 && s != direct_) {
+  // mapped to its format yet: frames that once went through a texture never
+  // come here again).
+  if (s->format->format == SDL_PIXELFORMAT_RGB888 && s->format->BytesPerPixel == 4) {
     SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     if (!argb) return nullptr;
     SDL_FreeFormat(s->format);

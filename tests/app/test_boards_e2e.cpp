@@ -25,10 +25,11 @@ struct Folder : GameAndServerFolder {
 
 std::string text(const json::Value* v) { return v && v->isString() ? std::string(v->text()) : "(none)"; }
 
-// A real play of the day's level by another player: the solution's taps,
-// `gapMs` apart, after `detours` turns that are taken back.
-void seedPlayer(httplib::Client& c, const std::string& name, const std::string& day, const json::Value& solution,
-                int gapMs, int detours) {
+// A real play by another player of the level `what` names (its date, or its
+// run and depth) sent to `route`: the solution's taps, `gapMs` apart, after
+// `detours` turns that are taken back.
+void seedPlay(httplib::Client& c, const std::string& name, const std::string& route, const std::string& what,
+              const json::Value& solution, int gapMs, int detours) {
   auto reg = c.Post("/v1/players", "{\"name\":" + json::jsonQuote(name) + "}", "application/json");
   ASSERT_TRUE(reg && reg->status == 201) << name;
   const std::string token(json::parse(reg->body)->member("token")->text());
@@ -46,9 +47,9 @@ void seedPlayer(httplib::Client& c, const std::string& name, const std::string& 
   for (size_t i = 0; i < solution.size(); ++i)
     for (int t = *json::parseInt32(solution.at(i)->member("taps")->text()); t > 0; --t)
       tap(*json::parseInt32(solution.at(i)->member("cell")->text()), 1);
-  const std::string body = "{\"date\":\"" + day + "\",\"taps\":" + std::to_string(taps) + ",\"time\":" +
-                           std::to_string(ms + 1000) + ",\"log\":[" + log + "],\"quick\":false}";
-  auto sent = c.Post("/v1/daily", {{"Authorization", "Bearer " + token}}, body, "application/json");
+  const std::string body = "{" + what + ",\"taps\":" + std::to_string(taps) + ",\"time\":" + std::to_string(ms + 1000) +
+                           ",\"log\":[" + log + "],\"quick\":false}";
+  auto sent = c.Post(route, {{"Authorization", "Bearer " + token}}, body, "application/json");
   ASSERT_TRUE(sent && sent->status == 200) << name << ": " << (sent ? sent->body : "no answer");
 }
 
@@ -87,7 +88,8 @@ TEST(DailyBoard, ARefusedNameSaysWhyAndATakenOneShowsTheRankAmongTheTopTen) {
   // Eleven others: four faster than the game's 1.2 s a tap with as few taps,
   // the rest with turns taken back, so the player lands inside the top ten.
   for (int i = 0; i < 11; ++i)
-    seedPlayer(c, "Seed " + std::to_string(i), day, *solved->member("solution"), 1050 + 10 * i, i < 4 ? 0 : 1 + i % 2);
+    seedPlay(c, "Seed " + std::to_string(i), "/v1/daily", "\"date\":\"" + day + "\"", *solved->member("solution"),
+             1050 + 10 * i, i < 4 ? 0 : 1 + i % 2);
   auto shortName = c.Get("/zavriservices?method=setUserName&username=Al&gamename=rillmark");
   ASSERT_TRUE(shortName);
   const std::string refusal = text(json::parse(shortName->body)->member("result"));
@@ -149,6 +151,59 @@ TEST(DailyBoard, ARefusedNameSaysWhyAndATakenOneShowsTheRankAmongTheTopTen) {
     const bool mine = text(want->member("name")) == "Tess Ware";
     EXPECT_EQ(rows.at(i)->member("own")->raw(), mine ? "true" : "false") << i;
   }
+}
+
+// An endless depth finished without a name: the completion opens the best
+// depths, the rows the service ranks.
+TEST(EndlessBoard, AFinishedDepthOpensTheBestDepthsAsTheServiceRanksThem) {
+  Folder f;
+  const fs::path level = f.root / "endless.json", solve = f.root / "endless-solve.json";
+  const std::string tool = RILLMARK_LEVEL_TOOL;
+  ASSERT_EQ(std::system((tool + " generate --endless 0 --run 7 --out " + level.string()).c_str()), 0);
+  ASSERT_EQ(std::system((tool + " solve " + level.string() + " > " + solve.string()).c_str()), 0);
+  const std::string taps = solutionClicks(slurp(solve));
+  ASSERT_FALSE(taps.empty());
+  const auto solved = json::parse(slurp(solve));
+
+  ServerProcess server(f.root / "server", freePort());
+  httplib::Client c("127.0.0.1", server.port());
+  for (int i = 0; i < 3; ++i)
+    seedPlay(c, "Deep " + std::to_string(i), "/v1/endless", "\"run\":7,\"depth\":0", *solved->member("solution"),
+             1000 + 10 * i, i);
+  // The run the game goes on with, as a stored one.
+  std::ofstream(f.root / "data" / "prefs.json") << "{\n\"endlessRun\": {\"i\": 7}\n}\n";
+
+  const fs::path s1 = f.root / "done.json", s2 = f.root / "board.json";
+  std::ofstream(f.root / "run.txt") << "wait 1\nclick 58 254\nwait 4\n" + taps + "wait 6\nstate " + s1.string() +
+                                           "\nclick 270 884\nwait 4\nstate " + s2.string() + "\nquit\n";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(RILLMARK_BINARY) + " --data-dir " +
+                          (f.root / "data").string() + " --scene MenuScene --set service_base=" + server.base() +
+                          " --script " + (f.root / "run.txt").string() + " > " + (f.root / "game.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(f.root / "game.txt");
+  const std::string log = slurp(f.root / "game.txt");
+
+  const auto done = json::parse(slurp(s1));
+  ASSERT_TRUE(done) << log;
+  EXPECT_EQ(text(done->member("panel")), "dialogComplete") << "the run's first depth was not solved";
+  EXPECT_EQ(text(done->member("boardOffer")), "Best depths");
+
+  const auto shown = json::parse(slurp(s2));
+  ASSERT_TRUE(shown && shown->member("scoreBoard") && shown->member("scoreBoard")->member("rows")) << log;
+  const json::Value& board = *shown->member("scoreBoard");
+  EXPECT_EQ(text(board.member("kind")), "endless");
+  EXPECT_EQ(text(board.member("title")), "Best depths");
+  const auto top = json::parse(c.Get("/v1/endless/board")->body);
+  ASSERT_TRUE(top && top->member("top"));
+  const json::Value& want = *top->member("top");
+  const json::Value& rows = *board.member("rows");
+  ASSERT_EQ(want.size(), 3u);
+  ASSERT_EQ(rows.size(), want.size()) << log;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(text(rows.at(i)->member("rank")), std::string(want.at(i)->member("rank")->raw()));
+    EXPECT_EQ(text(rows.at(i)->member("name")), text(want.at(i)->member("name")));
+    EXPECT_EQ(rows.at(i)->member("own")->raw(), "false");
+  }
+  EXPECT_FALSE(fs::exists(f.root / "data" / "player.json")) << "nobody asked for a name";
 }
 
 TEST(DailyBoard, WithoutAServiceTheCompletionOffersNothing) {

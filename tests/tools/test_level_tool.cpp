@@ -28,10 +28,21 @@ Outcome tool(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
+// One folder for the whole test process, removed when it ends.
+const std::filesystem::path& scratchDir() {
+  static const struct Folder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("rillmark-tools-" + std::to_string(getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path;
+}
+
 std::string scratch(const std::string& name, const std::string& text) {
-  const auto dir = std::filesystem::temp_directory_path() / ("rillmark-tools-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto path = (dir / name).string();
+  const auto path = (scratchDir() / name).string();
   std::ofstream(path) << text;
   return path;
 }

@@ -108,11 +108,16 @@ class LevelTable : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     files::setPersistentDataPath(dir.string());
+    // The tests stand in for some built-in levels; the rest of the process
+    // gets the shipped ones back.
+    for (const char* key : {"Level/lv1_2", "Level/lv1_3"}) shipped.emplace_back(key, resources::load(key).value_or(""));
   }
   void TearDown() override {
+    for (const auto& [key, text] : shipped) resources::add(key, text);
     files::setPersistentDataPath("");
     std::filesystem::remove_all(dir);
   }
+  std::vector<std::pair<std::string, std::string>> shipped;
   void store(int n, const std::string& text) { ASSERT_TRUE(files::writeAllBytes(dir.string() + "/lv1_" + std::to_string(n) + ".txt", text)); }
   std::filesystem::path dir;
 };
@@ -149,7 +154,6 @@ TEST_F(LevelTable, BuiltInTextsUnlessAValidStoredFileIsThere) {
 
 // A screen reads one level or two: the other built-in documents stay text.
 TEST_F(LevelTable, ABuiltInDocumentIsParsedWhenFirstRead) {
-  const std::string before(resources::load("Level/lv1_3").value_or(""));
   resources::add("Level/lv1_2", levelText({{0, source(2)}}, 4));
   resources::add("Level/lv1_3", "{\"soilList\": [");
   store(4, levelText({{0, source(1)}}, 9));
@@ -165,7 +169,6 @@ TEST_F(LevelTable, ABuiltInDocumentIsParsedWhenFirstRead) {
   EXPECT_EQ(level::document(2), nullptr);
   EXPECT_TRUE(cap.contains("level 3: not valid JSON"));
   EXPECT_EQ(level::docInt(3, "turn"), 9);
-  resources::add("Level/lv1_3", before);
 }
 
 }  // namespace

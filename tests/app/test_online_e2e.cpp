@@ -69,12 +69,26 @@ struct LevelService {
   std::string base;
 };
 
+// A game's data folder and a service's folder with the one-tap level
+// published as level 1; removed whatever the test's outcome.
+struct Published {
+  fs::path root;
+  explicit Published(const std::string& name)
+      : root(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(root);
+    fs::create_directories(root / "levels");
+    fs::create_directories(root / "data");
+    std::ofstream(root / "levels" / "lv1_1.txt") << oneTapLevel();
+  }
+  ~Published() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
 TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
-  const fs::path root = fs::temp_directory_path() / ("rillmark-publish-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "levels");
-  fs::create_directories(root / "data");
-  std::ofstream(root / "levels" / "lv1_1.txt") << oneTapLevel();
+  const Published folder("rillmark-publish");
+  const fs::path& root = folder.root;
 
   LevelService service(root / "levels", root / "service.txt");
   const std::string base = service.base;
@@ -98,18 +112,13 @@ TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
   // Next start: the table prefers the downloaded file, and one tap wins it.
   ASSERT_EQ(game("wait 1\nclick 270 381\nwait 1.5\n"), 0);
   EXPECT_NE(slurp(root / "data" / "prefs.json").find("\"level1_1\""), std::string::npos) << slurp(root / "game.txt");
-
-  fs::remove_all(root);
 }
 
 // libcurl and its TLS libraries are megabytes: a run that asks nothing of the
 // network never loads them, and the first request does.
 TEST(LevelService, TheNetworkLibraryLoadsAtTheFirstRequestOnly) {
-  const fs::path root = fs::temp_directory_path() / ("rillmark-curl-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "levels");
-  fs::create_directories(root / "data");
-  std::ofstream(root / "levels" / "lv1_1.txt") << oneTapLevel();
+  const Published folder("rillmark-curl");
+  const fs::path& root = folder.root;
   std::ofstream(root / "data" / "prefs.json") << "{\"intro\": {\"i\": 1}}\n";
   LevelService service(root / "levels", root / "service.txt");
   ASSERT_FALSE(service.base.empty()) << slurp(root / "service.txt");
@@ -136,7 +145,6 @@ TEST(LevelService, TheNetworkLibraryLoadsAtTheFirstRequestOnly) {
   const std::string play = loaded("--scene PlayScene --script " + (root / "run.txt").string());
   EXPECT_NE(play.find("libcurl"), std::string::npos);
   EXPECT_EQ(slurp(root / "data" / "lv1_1.txt"), oneTapLevel()) << "the request that loaded it was sent";
-  fs::remove_all(root);
 }
 
 }  // namespace

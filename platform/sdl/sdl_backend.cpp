@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <filesystem>
+#include <thread>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -21,6 +24,47 @@
 
 namespace rillmark {
 namespace {
+
+// A first frame's pictures are megabytes of new memory. glibc serves each
+// large block from fresh pages, every one a fault on the frame's own thread
+// where it is first written. This grows the heap by about that much instead,
+// faulted in on another thread while the video starts, for the first frame's
+// allocations to come from. Freeing a large block lifts glibc's threshold for
+// serving from the heap to that block's size (and the heap's trim threshold to
+// twice that), which the first freed picture would do anyway.
+class HeapGrownAside {
+ public:
+  explicit HeapGrownAside(size_t windowBytes) {
+#if defined(__GLIBC__)
+    // glibc lifts its threshold no higher than 32 MiB.
+    if (windowBytes == 0 || windowBytes > (16u << 20)) return;
+    void* volatile lifts = std::malloc(2 * windowBytes);  // never touched: no pages
+    std::free(lifts);
+    bytes_ = windowBytes + windowBytes / 2;
+    block_ = std::malloc(bytes_);
+    if (!block_) return;
+    faulter_ = std::thread([at = block_, bytes = bytes_] {
+      const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+      const uintptr_t from = (uintptr_t(at) + page - 1) & ~(page - 1), to = (uintptr_t(at) + bytes) & ~(page - 1);
+      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
+#else
+    (void)windowBytes;
+#endif
+  }
+  // Back to the heap, pages and all, before the first frame's allocations.
+  ~HeapGrownAside() {
+    if (faulter_.joinable()) faulter_.join();
+    std::free(block_);
+  }
+  HeapGrownAside(const HeapGrownAside&) = delete;
+  HeapGrownAside& operator=(const HeapGrownAside&) = delete;
+
+ private:
+  void* block_ = nullptr;
+  size_t bytes_ = 0;
+  std::thread faulter_;
+};
 
 const int kLogicalW = int(kScreenSize.x), kLogicalH = int(kScreenSize.y);
 // The frame that shows the window waits less for its pictures than a later
@@ -94,6 +138,7 @@ bool softwareRenderer() {
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   clockStart_ = SDL_GetPerformanceCounter();
+  const HeapGrownAside heap(size_t(std::max(0, options_.windowWidth)) * size_t(std::max(0, options_.windowHeight)) * 4);
   // Read when the video subsystem starts; a value from the environment wins.
   if (!options_.appId.empty()) {
     setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -116,6 +118,7 @@ class Sync : public ::testing::Test {
     owner = engine.createObject("screen")->addComponent<Holder>();
   }
   void TearDown() override {
+    HttpRequest::setHelperIdleMs(HttpRequest::kHelperIdleMs);
     files::setPersistentDataPath("");
     fs::remove_all(dir);
   }
@@ -411,6 +414,11 @@ TEST(WebAddress, OnlyAbsoluteHttpOrHttpsWithAHost) {
       {"http://", false}, {"http:///x", false}, {"http://:80/x", false}, {"http://user@/x", false},
       {"http://[::1/x", false}, {"http:/127.0.0.1/x", false}, {"ftp://127.0.0.1/x", false},
       {"file:///etc/hostname", false}, {"http://127.0.0.1/a b", false}, {"http://127.0.0.1/a\nb", false},
+      // Ports and hosts as curl reads them.
+      {"http://127.0.0.1:65535/x", true}, {"http://127.0.0.1:/x", true}, {"http://[fe80::1%25eth0]/x", true},
+      {"http://127.0.0.1:65536/x", false}, {"http://127.0.0.1:8a/x", false}, {"http://h:+80/x", false},
+      {"http://[::1]x/", false}, {"http://[zz]/x", false}, {"http://[1.2.3.4]/x", false}, {"http://a{b}/x", false},
+      {"http://a%20b/x", false},
   };
   for (auto [url, ok] : cases) EXPECT_EQ(isWebAddress(url), ok) << url;
 }
@@ -437,28 +445,53 @@ TEST_F(Sync, HttpRefusesOtherSchemesAndOversizedBodies) {
   EXPECT_NE(missing->error().find("404"), std::string::npos);
 }
 
-// A start opens libcurl beside its first frames: requests made meanwhile wait,
-// are checked as always, and go once it is open.
-TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
+// Requests run in a helper process, so this one never maps libcurl; one
+// aborted before the next frame is never sent; once requests stop, the helper
+// is closed and reaped.
+TEST_F(Sync, RequestsRunInAHelperThatIsReapedOnceTheyStop) {
   Service svc;
   svc.route("/level", "abc");
-  holdRequestsUntilOpened();
-  auto level = HttpRequest::get(svc.base() + "level");
+  HttpRequest::setHelperIdleMs(0);
   auto dropped = HttpRequest::get(svc.base() + "level");
+  auto level = HttpRequest::get(svc.base() + "level");
   auto file = HttpRequest::get("file:///etc/hostname");
-  for (int i = 0; i < 5; ++i) HttpRequest::pump();
-  EXPECT_FALSE(level->isDone());
-  EXPECT_FALSE(file->isDone()) << "checked when it is sent, like every request";
-  EXPECT_EQ(HttpRequest::inFlight(), 3);
+  EXPECT_EQ(file->error(), "not an absolute http or https address");
   dropped->abort();
   EXPECT_EQ(dropped->error(), "aborted");
-  EXPECT_EQ(HttpRequest::inFlight(), 2);
-  std::thread([] { (void)openNetworkLibrary(); }).join();
-  ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
+  EXPECT_EQ(HttpRequest::inFlight(), 1);
+  const int helper = HttpRequest::helperPid();
+  ASSERT_GT(helper, 0);
+  ASSERT_TRUE(runUntil([&] { return level->isDone(); }));
   EXPECT_EQ(level->error(), "");
   EXPECT_EQ(level->text(), "abc");
-  EXPECT_EQ(file->error(), "not an absolute http or https address");
   EXPECT_EQ(svc.asked(), std::vector<std::string>{"/level"}) << "the aborted request was never sent";
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+  ASSERT_NE(mapped.find("libc"), std::string::npos);
+  EXPECT_EQ(mapped.find("libcurl"), std::string::npos);
+  const fs::path proc = "/proc/" + std::to_string(helper);
+  EXPECT_TRUE(runUntil([&] { return !fs::exists(proc); })) << "left running or unreaped";
+  EXPECT_EQ(HttpRequest::helperPid(), 0);
+}
+
+TEST_F(Sync, AHelperKilledMidRequestFailsItAndTheNextRequestStartsAnother) {
+  Service svc;
+  svc.route("/files/slow", "late");
+  svc.route("/level", "abc");
+  svc.delayFiles(1500);
+  auto slow = HttpRequest::get(svc.base() + "files/slow");
+  const int first = HttpRequest::helperPid();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(runUntil([&] { return !svc.asked().empty(); })) << "the request reached the service";
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_TRUE(runUntil([&] { return slow->isDone(); }));
+  EXPECT_NE(slow->error().find("network helper"), std::string::npos) << slow->error();
+  auto next = HttpRequest::get(svc.base() + "level");
+  ASSERT_TRUE(runUntil([&] { return next->isDone(); }));
+  EXPECT_EQ(next->error(), "");
+  EXPECT_EQ(next->text(), "abc");
+  EXPECT_NE(HttpRequest::helperPid(), first);
+  EXPECT_TRUE(runUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); })) << "the killed one is reaped";
 }
 
 class Client : public Sync {};

@@ -104,6 +104,9 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   // the game takes is a player's name: keys that type a letter outright, an
   // input method (IBus, fcitx) and a player's own XCOMPOSEFILE still work.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // The game says when the screen must stay awake (setKeepScreenOn); SDL would
+  // otherwise keep every screen awake, asking the desktop before the first frame.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::write(std::string("no video: ") + SDL_GetError());
     return;
@@ -396,6 +399,7 @@ bool SdlBackend::prepareFrame() {
 void SdlBackend::render(Engine& engine) {
   if (!renderer_ || !prepareFrame()) return;
   engine_ = &engine;
+  if (rendered_ && std::exchange(screenSaverPending_, false)) setKeepScreenOn(keepScreenOn_);
   // Counted from the frame's start, so a frame that laid out a new screen or
   // rendered texts waits that much less.
   const bool showing = !shown_ && !options_.hidden;
@@ -506,6 +510,11 @@ std::unique_ptr<AudioDevice> SdlBackend::makeAudio() {
 }
 
 void SdlBackend::setKeepScreenOn(bool on) {
+  keepScreenOn_ = on;
+  if (!rendered_) {
+    screenSaverPending_ = true;
+    return;
+  }
   if (on) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
 }

@@ -104,6 +104,10 @@ class SdlBackend : public Backend {
   bool rendered_ = false;
   bool shown_ = false;
   bool presentAgain_ = false;  // the window lost what it showed
+  // Whether the screen may sleep is told to the desktop (a D-Bus call) once the
+  // first frame is up, not before it.
+  bool keepScreenOn_ = false;
+  bool screenSaverPending_ = false;
   // When the frame being made began (its events read), for its wait for pictures.
   std::optional<std::chrono::steady_clock::time_point> frameBegan_;
   long framesDrawn_ = 0;

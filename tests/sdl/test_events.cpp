@@ -161,6 +161,23 @@ TEST_F(EventFixture, WheelTextAndTouchesReachTheInput) {
 namespace rillmark::test {
 namespace {
 
+// The screen sleeps as the desktop decides until the game asks otherwise, and
+// that request waits for the first frame to be up.
+TEST(ScreenSaver, LeftAloneUntilTheGameKeepsTheScreenOnAfterItsFirstFrame) {
+  SdlBackend backend{hiddenWindow(RILLMARK_CONTENT_DIR, 540, 960)};
+  ASSERT_TRUE(backend.ok());
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the video's start keeps it as it was";
+  backend.setKeepScreenOn(true);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "asked before the first frame";
+  Engine engine;
+  backend.render(engine);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "not in the first frame either";
+  backend.render(engine);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  backend.setKeepScreenOn(false);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "later requests go at once";
+}
+
 // A game controller plugged in while the game runs: the backend rumbles it,
 // and once it is gone nothing can vibrate.
 TEST(Vibration, AnAttachedControllerRumblesAndADetachedOneNoLonger) {

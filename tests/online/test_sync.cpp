@@ -43,22 +43,35 @@ class Service {
  public:
   Service() {
     server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      std::string target = req.path;
-      if (!req.params.empty()) {
-        target += "?";
-        for (auto& [k, v] : req.params) target += k + "=" + v + ";";
-      }
-      asked_.push_back(req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : ""));
+      std::unique_lock lock(mutex_);
+      const std::string key = req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : "");
+      asked_.push_back(key);
       params_.push_back(req.params);
-      auto it = routes_.find(req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : ""));
+      if (auto to = redirects_.find(key); to != redirects_.end()) {
+        res.set_redirect(to->second);
+        return;
+      }
+      auto it = routes_.find(key);
       if (it == routes_.end()) {
         res.status = 404;
         return;
       }
+      const std::string body = it->second;
+      lock.unlock();  // the test may look at what was asked meanwhile
       if (delayMs_ > 0 && req.path.rfind("/files/", 0) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
-      res.set_content(it->second, "application/json");
+      res.set_content(body, "application/json");
+    });
+    server_.Post(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      asked_.push_back("POST " + req.path);
+      posted_ = {req.get_header_value("Authorization"), req.get_header_value("User-Agent"), req.has_header("Expect"),
+                 req.body.size()};
+      if (auto to = redirects_.find(req.path); to != redirects_.end()) {
+        res.set_redirect(to->second);
+        return;
+      }
+      res.set_content("got " + std::to_string(req.body.size()), "text/plain");
     });
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -84,6 +97,19 @@ class Service {
     return params_.empty() ? httplib::Params{} : params_.back();
   }
   void delayFiles(int ms) { delayMs_ = ms; }
+  void redirect(const std::string& path, std::string to) {
+    std::lock_guard lock(mutex_);
+    redirects_[path] = std::move(to);
+  }
+  struct Posted {
+    std::string authorization, userAgent;
+    bool expect = false;
+    size_t bytes = 0;
+  };
+  Posted lastPost() {
+    std::lock_guard lock(mutex_);
+    return posted_;
+  }
   // An entry of the level list; `link` is written with escaped slashes.
   std::string entry(const std::string& level, const std::string& version, const std::string& file) const {
     std::string link = base() + "files/" + file;
@@ -97,7 +123,8 @@ class Service {
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;
-  std::map<std::string, std::string> routes_;
+  std::map<std::string, std::string> routes_, redirects_;
+  Posted posted_;
   std::vector<std::string> asked_;
   std::vector<httplib::Params> params_;
   std::atomic<int> delayMs_{0};
@@ -443,6 +470,36 @@ TEST_F(Sync, HttpRefusesOtherSchemesAndOversizedBodies) {
   auto missing = HttpRequest::get(svc.base() + "nothing-here");
   ASSERT_TRUE(runUntil([&] { return missing->isDone(); }));
   EXPECT_NE(missing->error().find("404"), std::string::npos);
+}
+
+// Redirects are followed for a GET, to web addresses only, and never for a
+// POST; a POST's body (here larger than the socket to the helper holds at
+// once) and headers arrive whole, without a 100-continue round trip.
+TEST_F(Sync, RedirectsAndPostsKeepTheirRules) {
+  Service svc;
+  svc.route("/level", "abc");
+  svc.redirect("/moved", svc.base() + "level");
+  svc.redirect("/elsewhere", "ftp://127.0.0.1/level");
+  const std::string big(3 << 20, 'b');
+  auto moved = HttpRequest::get(svc.base() + "moved");
+  auto ftp = HttpRequest::get(svc.base() + "elsewhere");
+  auto posted = HttpRequest::post(svc.base() + "scores", big, {"Authorization: Bearer t0ken", "Content-Type: text/plain"});
+  ASSERT_TRUE(runUntil([&] { return moved->isDone() && ftp->isDone() && posted->isDone(); }));
+  const auto post = svc.lastPost();
+  auto postMoved = HttpRequest::post(svc.base() + "moved", "x", {});
+  ASSERT_TRUE(runUntil([&] { return postMoved->isDone(); }));
+  EXPECT_EQ(moved->error(), "");
+  EXPECT_EQ(moved->text(), "abc");
+  EXPECT_NE(ftp->error().find("Protocol \"ftp\""), std::string::npos) << ftp->error();
+  EXPECT_EQ(posted->error(), "");
+  EXPECT_EQ(posted->text(), "got " + std::to_string(big.size()));
+  EXPECT_EQ(postMoved->status(), 302);
+  EXPECT_EQ(post.authorization, "Bearer t0ken");
+  EXPECT_EQ(post.userAgent, "Rillmark/1");
+  EXPECT_FALSE(post.expect);
+  const auto asked = svc.asked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/level"), 1) << "only the GET was sent on";
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "POST /moved"), 1);
 }
 
 // Requests run in a helper process, so this one never maps libcurl; one

@@ -60,8 +60,9 @@ cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_GAMEDIR BASE_DIRECTORY ${CMAKE_INSTALL
 # install), then installed, and for programs in the build tree the built one.
 cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_HELPERDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE helper_dir)
 file(RELATIVE_PATH helper_from_game ${game_dir} ${helper_dir})
+set(RILLMARK_FULL_HELPER_PATH ${helper_dir}/rillmark-fetch)
 target_compile_definitions(rillmark_platform PRIVATE
-  RILLMARK_FETCH_FROM_GAME="${helper_from_game}" RILLMARK_FETCH_INSTALLED="${helper_dir}/rillmark-fetch"
+  RILLMARK_FETCH_FROM_GAME="${helper_from_game}" RILLMARK_FETCH_INSTALLED="${RILLMARK_FULL_HELPER_PATH}"
   RILLMARK_FETCH_BUILT="$<TARGET_FILE:rillmark-fetch>" RILLMARK_BUILD_TREE="${PROJECT_BINARY_DIR}")
 set(RILLMARK_FULL_GAME_PATH ${game_dir}/rillmark)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.desktop.in ${gen}/${RILLMARK_APP_ID}.desktop @ONLY)

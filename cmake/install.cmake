@@ -34,6 +34,9 @@ target_compile_definitions(rillmark_app PRIVATE
 set(RILLMARK_INSTALL_GAMEDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Folder under the prefix for the game program")
 install(TARGETS rillmark RUNTIME DESTINATION ${RILLMARK_INSTALL_GAMEDIR})
 install(TARGETS rillmark-levels rillmark-level-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The network helper is the game's, not the player's: a libexec program.
+set(RILLMARK_INSTALL_HELPERDIR ${CMAKE_INSTALL_LIBEXECDIR}/rillmark)
+install(TARGETS rillmark-fetch RUNTIME DESTINATION ${RILLMARK_INSTALL_HELPERDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${RILLMARK_CONTENT_SUBDIR})
 
 # The first screens' pictures at the default window size, rasterised by the
@@ -53,6 +56,14 @@ install(DIRECTORY ${build_content}/rasters DESTINATION ${RILLMARK_CONTENT_SUBDIR
 
 # The full path: Debian's /usr/games is not on every PATH (root's, for one).
 cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_GAMEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE game_dir)
+# Where the game finds the helper: relative to itself first (a staged or moved
+# install), then installed, and for programs in the build tree the built one.
+cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_HELPERDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE helper_dir)
+file(RELATIVE_PATH helper_from_game ${game_dir} ${helper_dir})
+set(RILLMARK_FULL_HELPER_PATH ${helper_dir}/rillmark-fetch)
+target_compile_definitions(rillmark_platform PRIVATE
+  RILLMARK_FETCH_FROM_GAME="${helper_from_game}" RILLMARK_FETCH_INSTALLED="${RILLMARK_FULL_HELPER_PATH}"
+  RILLMARK_FETCH_BUILT="$<TARGET_FILE:rillmark-fetch>" RILLMARK_BUILD_TREE="${PROJECT_BINARY_DIR}")
 set(RILLMARK_FULL_GAME_PATH ${game_dir}/rillmark)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/${RILLMARK_APP_ID}.desktop.in ${gen}/${RILLMARK_APP_ID}.desktop @ONLY)
 install(FILES ${gen}/${RILLMARK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -131,8 +142,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The game opens these at first use, where dpkg-shlibdeps cannot see them: the
-# first versions with every function and option it calls.
+# The game opens the media libraries at first use, where dpkg-shlibdeps cannot
+# see them: the first versions with every function and option it calls. The
+# network helper links libcurl, but needs options newer than the symbols say.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libsdl2-image-2.0-0 (>= 2.6.0), libsdl2-ttf-2.0-0 (>= 2.20.0), libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

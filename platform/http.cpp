@@ -1,112 +1,264 @@
 #include "platform/http.h"
 
-// Calls go through the table below, where the library's own declarations type them.
-#define CURL_DISABLE_TYPECHECK
-#include <curl/curl.h>
-
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
-#include <vector>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <optional>
 
-#include "platform/shared_library.h"
+#include "platform/fetch_records.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+extern char** environ;
+
+// The helper's places, set by the build (cmake/install.cmake).
+#ifndef RILLMARK_FETCH_FROM_GAME
+#define RILLMARK_FETCH_FROM_GAME "../libexec/rillmark"
+#endif
+#ifndef RILLMARK_FETCH_INSTALLED
+#define RILLMARK_FETCH_INSTALLED "/usr/libexec/rillmark/rillmark-fetch"
+#endif
 
 namespace rillmark {
 
-std::vector<HttpRequest::Waiting> HttpRequest::waiting_;
-
 namespace {
 
-#define RILLMARK_CURL_FUNCTIONS(X)                                                                        \
-  X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup)    \
-  X(curl_easy_strerror) X(curl_free) X(curl_multi_init) X(curl_multi_add_handle)                         \
-  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_cleanup)        \
-  X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) X(curl_url_cleanup)
+using Clock = std::chrono::steady_clock;
+constexpr const char* kHelperName = "rillmark-fetch";
 
-struct Curl {
-  RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_MEMBER)
-};
-
-// Never destroyed: the thread that maps it may still be at it during exit.
-SharedLibrary& curlLibrary() {
-  static SharedLibrary& library = *new SharedLibrary("libcurl.so.4");
-  return library;
+// Absolute paths only, never PATH: beside the game (the build tree), where the
+// install puts it relative to the game (a staged or moved install), where it
+// is installed, and for programs inside the build tree (tests) the built one.
+std::string helperPath() {
+  const std::string exeDir = files::executableDir();
+  std::vector<std::string> places;
+  if (!exeDir.empty()) {
+    places.push_back(exeDir + "/" + kHelperName);
+    places.push_back(exeDir + "/" RILLMARK_FETCH_FROM_GAME "/" + kHelperName);
+  }
+  places.emplace_back(RILLMARK_FETCH_INSTALLED);
+#if defined(RILLMARK_FETCH_BUILT) && defined(RILLMARK_BUILD_TREE)
+  const std::string tree = RILLMARK_BUILD_TREE;
+  if (!exeDir.empty() && (exeDir == tree || exeDir.starts_with(tree + "/"))) places.emplace_back(RILLMARK_FETCH_BUILT);
+#endif
+  for (const std::string& p : places)
+    if (p.starts_with('/') && ::access(p.c_str(), X_OK) == 0) return p;
+  return {};
 }
 
-// libcurl, opened and set up by the first caller on any thread; nullptr when
-// it cannot be opened, and then no request is ever sent.
-const Curl* curl() {
-  static const Curl* const opened = []() -> const Curl* {
-    SharedLibrary& library = curlLibrary();
-    static Curl& table = *new Curl;
-    if (!library.open()) return nullptr;
-    bool bound = true;
-    RILLMARK_CURL_FUNCTIONS(RILLMARK_LIBRARY_BIND)
-    if (!bound || table.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
-    return &table;
-  }();
-  return opened;
+// A descriptor clear of 0-2, which the child's own stdin and stdout take.
+int aboveStdio(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  return moved;
 }
 
-// True from holdRequestsUntilOpened() until openNetworkLibrary() has run:
-// requests made meanwhile wait instead of opening libcurl on the frame's thread.
-std::atomic<bool> openingAside{false};
-// Set once curl() has returned on some thread: from then on asking is free.
-std::atomic<bool> libraryTried{false};
-
-// libcurl and its TLS stack are megabytes of memory that most runs never use:
-// the first request maps them, on a thread of their own so that no frame
-// waits for the loader, and the next frame sets libcurl up. Only the mapping
-// is done aside: a run that ends meanwhile waits for the loader, whereas
-// libcurl's set-up registers exit handlers that must not run beside it.
-void openAsideOnce() {
-  static std::jthread opener;  // joined at exit
-  if (opener.joinable() || libraryTried) return;
-  holdRequestsUntilOpened();
-  opener = std::jthread([] {
-    (void)curlLibrary().open();
-    libraryTried = true;
-    openingAside = false;
-  });
+std::string howItEnded(int status) {
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + std::to_string(WTERMSIG(status));
+  return "ended";
 }
 
 }  // namespace
 
-bool openNetworkLibrary() {
-  const bool opened = curl() != nullptr;
-  libraryTried = true;
-  openingAside = false;  // held requests go (or fail) at the next pump
-  return opened;
-}
-
-void holdRequestsUntilOpened() { openingAside = true; }
-
 struct HttpMulti {
-  const Curl* c = curl();
-  CURLM* multi = c ? c->curl_multi_init() : nullptr;
-  std::vector<std::shared_ptr<HttpRequest>> active;
-  curl_slist* connectTo = nullptr;
-  ~HttpMulti() {
-    if (!multi) return;
-    for (auto& r : active) {
-      c->curl_multi_remove_handle(multi, r->easy_);
-      c->curl_easy_cleanup(r->easy_);
-      r->easy_ = nullptr;
-    }
-    c->curl_multi_cleanup(multi);
-    c->curl_slist_free_all(connectTo);
-  }
+  pid_t pid = 0;
+  int fd = -1;  // our end of the helper's stdin and stdout
+  std::string out;  // records not yet taken by the socket
+  std::string in;   // the start of a record still arriving
+  std::vector<pid_t> leaving;  // told to stop, not yet reaped
+  Clock::time_point quietSince = Clock::now();
+  long idleMs = HttpRequest::kHelperIdleMs;
+  std::string connectTo;
+  std::uint64_t nextId = 1;
+  std::vector<std::shared_ptr<HttpRequest>> unsent;  // made since the last pump
+  std::map<std::uint64_t, std::shared_ptr<HttpRequest>> sent;
+
   static HttpMulti& get() {
     static HttpMulti m;
-    started() = true;
     return m;
   }
-  // Whether any request was ever made: until then the frames need no libcurl.
-  static bool& started() {
-    static bool s = false;
-    return s;
+  ~HttpMulti() {
+    // A helper still running reads the end of its stdin and goes.
+    if (fd >= 0) ::close(fd);
+  }
+
+  // A socket pair rather than pipes: a write to a helper that died returns
+  // EPIPE (MSG_NOSIGNAL) instead of raising SIGPIPE in the game.
+  bool start(std::string& why) {
+    const std::string path = helperPath();
+    if (path.empty()) {
+      why = std::string("no network helper (") + kHelperName + ") beside the game or where it is installed";
+      return false;
+    }
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+      why = std::string("cannot start the network helper: ") + std::strerror(errno);
+      return false;
+    }
+    const int ours = aboveStdio(sv[0]), theirs = aboveStdio(sv[1]);
+    if (ours < 0 || theirs < 0 || ::fcntl(ours, F_SETFL, O_NONBLOCK) != 0) {
+      why = std::string("cannot start the network helper: ") + std::strerror(errno);
+      if (ours >= 0) ::close(ours);
+      if (theirs >= 0) ::close(theirs);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, theirs, STDOUT_FILENO);
+    // Nothing else of the game's (its windows, files, sockets) goes along.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string arg0 = path;
+    char* argv[] = {arg0.data(), nullptr};
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, path.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(theirs);
+    if (failed) {
+      ::close(ours);
+      why = "cannot start the network helper " + path + ": " + std::strerror(failed);
+      return false;
+    }
+    pid = child;
+    fd = ours;
+    out.clear();
+    in.clear();
+    return true;
+  }
+
+  // Closes its stdin; it ends and is reaped at a later pump.
+  void stop() {
+    if (fd < 0) return;
+    ::close(fd);
+    fd = -1;
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) leaving.push_back(pid);
+    pid = 0;
+  }
+
+  void reap() {
+    std::erase_if(leaving, [](pid_t p) { return ::waitpid(p, nullptr, WNOHANG) != 0; });
+  }
+
+  // The helper went away: what it was doing fails, the next request starts another.
+  void lost() {
+    std::string why = std::string("the network helper (") + kHelperName + ") stopped";
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      why += " (" + howItEnded(status) + ")";
+      pid = 0;
+    }
+    if (pid) {
+      ::kill(pid, SIGKILL);  // it broke the records' rules: it may not be reading
+      leaving.push_back(pid);
+      pid = 0;
+    }
+    ::close(fd);
+    fd = -1;
+    const auto failed = std::move(sent);
+    sent.clear();
+    for (const auto& [id, r] : failed) r->finish(why);
+  }
+
+  // False, with every request not yet handed on failed, when no helper can be started.
+  bool ensureStarted() {
+    if (fd >= 0) return true;
+    std::string why;
+    if (start(why)) return true;
+    RILLMARK_WARN("http: " + why);
+    const auto failed = std::move(unsent);
+    unsent.clear();
+    for (const auto& r : failed) r->finish(why);
+    return false;
+  }
+
+  // Hands the requests made since the last pump on to the helper.
+  void send() {
+    if (unsent.empty() || !ensureStarted()) return;
+    for (const auto& r : unsent) {
+      fetch::Request q;
+      q.id = r->id_ = nextId++;
+      q.post = r->post_;
+      q.url = r->url_;
+      q.headers = std::move(r->headers_);
+      q.body = std::move(r->sendBody_);
+      q.connectTimeoutMs = r->limits_.connectTimeoutMs;
+      q.totalTimeoutMs = r->limits_.totalTimeoutMs;
+      q.maxBodyBytes = r->limits_.maxBodyBytes;
+      q.connectTo = connectTo;
+      out += fetch::encode(q);
+      sent[q.id] = r;
+    }
+    unsent.clear();
+  }
+
+  void flush() {
+    while (fd >= 0 && !out.empty()) {
+      const ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        out.erase(0, size_t(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        lost();
+      }
+    }
+  }
+
+  void receive() {
+    char buf[65536];
+    while (fd >= 0) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) {
+        lost();
+        return;
+      }
+      in.append(buf, size_t(n));
+    }
+    std::optional<std::string> payload;
+    while (fd >= 0) {
+      if (!fetch::nextRecord(in, payload)) {
+        lost();
+        return;
+      }
+      if (!payload) return;
+      fetch::Reader reader(std::string_view(*payload).substr(1));
+      const auto result = fetch::decodeResult(reader);
+      if (fetch::Kind((*payload)[0]) != fetch::Kind::Result || !result) {
+        lost();
+        return;
+      }
+      auto it = sent.find(result->id);
+      if (it == sent.end()) continue;  // aborted meanwhile
+      const std::shared_ptr<HttpRequest> r = it->second;
+      sent.erase(it);
+      r->status_ = long(result->status);
+      r->body_ = std::move(result->body);
+      r->finish(std::move(result->error));
+    }
   }
 };
 
@@ -120,35 +272,37 @@ bool isWebAddress(const std::string& url) {
   authority.remove_prefix(http ? 7 : 8);
   authority = authority.substr(0, authority.find_first_of("/?#"));
   if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  const std::string_view hostPart =
-      authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1) : authority.substr(0, authority.find(':'));
-  if (hostPart.empty()) return false;
-  const Curl* c = curl();
-  CURLU* u = c ? c->curl_url() : nullptr;
-  if (!u) return false;
-  char* host = nullptr;
-  // No CURLU_GUESS_SCHEME and no CURLU_NON_SUPPORT_SCHEME: curl parses it as given.
-  const bool ok = c->curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                  c->curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
-  c->curl_free(host);
-  c->curl_url_cleanup(u);
-  return ok;
-}
-
-size_t HttpRequest::onData(char* data, size_t size, size_t n, void* self) {
-  auto* r = static_cast<HttpRequest*>(self);
-  const size_t len = size * n;
-  if (r->body_.size() + len > r->maxBody_) {
-    r->tooLarge_ = true;
-    return 0;  // aborts the transfer
+  std::string_view host, port;
+  if (authority.starts_with('[')) {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    host = authority.substr(1, close - 1);
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) return false;
+    port = after.empty() ? after : after.substr(1);
+    // An IPv6 address, perhaps with a zone ("%25eth0").
+    const std::string_view address = host.substr(0, host.find('%'));
+    if (address.empty() || address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos ||
+        address.find(':') == std::string_view::npos)
+      return false;
+  } else {
+    const size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    port = colon == std::string_view::npos ? std::string_view() : authority.substr(colon + 1);
+    // What curl refuses in a host name.
+    if (host.empty() || host.find_first_of("[]{}\\^`<>\"'!$&()*+,;=:%") != std::string_view::npos) return false;
   }
-  r->body_.append(data, len);
-  return len;
+  if (port.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const size_t digits = port.find_first_not_of('0');
+  return digits == std::string_view::npos || port.size() - digits < 5 || (port.size() - digits == 5 && port.substr(digits) <= "65535");
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
-  auto r = made(url, limits);
-  sendOrHold(r, limits);
+  auto r = prepare(url, limits);
+  if (r->isDone()) return r;
+  auto& m = HttpMulti::get();
+  m.unsent.push_back(r);
+  m.ensureStarted();  // now, so that it is up by the next frame's pump
   return r;
 }
 
@@ -162,84 +316,14 @@ std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::stri
     r->finish("a request header must be one line of \"Name: value\"");
     return r;
   }
-  sendOrHold(r, limits);
+  if (!r->check()) return r;
+  auto& m = HttpMulti::get();
+  m.unsent.push_back(r);
+  m.ensureStarted();
   return r;
 }
 
-void HttpRequest::sendOrHold(const std::shared_ptr<HttpRequest>& r, const Limits& limits) {
-  openAsideOnce();
-  if (openingAside) {
-    // Checked and sent once libcurl is open, a frame or two later.
-    waiting_.push_back({r, limits});
-    return;
-  }
-  launch(r, limits);
-}
-
-void HttpRequest::launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits) {
-  const Curl* c = curl();
-  if (!c) {
-    r->finish("no network library (libcurl.so.4)");
-    return;
-  }
-  if (!r->check()) return;
-  CURL* e = c->curl_easy_init();
-  if (!e) {
-    r->finish("cannot start a request");
-    return;
-  }
-  r->easy_ = e;
-  c->curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
-  if (r->post_) {
-    c->curl_easy_setopt(e, CURLOPT_POST, 1L);
-    c->curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->sendBody_.data());
-    c->curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->sendBody_.size()));
-    curl_slist* list = nullptr;
-    for (const std::string& h : r->headers_)
-      if (curl_slist* more = c->curl_slist_append(list, h.c_str())) list = more;
-    // A small body goes at once rather than after a 100-continue round trip.
-    if (curl_slist* more = c->curl_slist_append(list, "Expect:")) list = more;
-    r->headerList_ = list;
-    c->curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
-  } else {
-    c->curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  }
-  // Only web addresses: no file:, ftp: or other schemes, also after a redirect.
-  c->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  c->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  c->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->post_ ? 0L : 1L);
-  c->curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  c->curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  c->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  c->curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-  c->curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  c->curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpRequest::onData);
-  c->curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-  c->curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf_);
-  c->curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-  c->curl_easy_setopt(e, CURLOPT_USERAGENT, "Rillmark/1");
-  auto& m = HttpMulti::get();
-  if (m.connectTo) c->curl_easy_setopt(e, CURLOPT_CONNECT_TO, m.connectTo);
-  if (c->curl_multi_add_handle(m.multi, e) != CURLM_OK) {
-    r->finish("cannot queue the request");
-    return;
-  }
-  m.active.push_back(r);
-  pump();  // get the connection going in this frame already
-}
-
-void HttpRequest::release() {
-  if (!easy_) return;
-  const auto& m = HttpMulti::get();
-  m.c->curl_multi_remove_handle(m.multi, easy_);
-  m.c->curl_easy_cleanup(easy_);
-  easy_ = nullptr;
-  m.c->curl_slist_free_all(static_cast<curl_slist*>(headerList_));
-  headerList_ = nullptr;
-}
-
 void HttpRequest::finish(std::string error) {
-  release();
   error_ = std::move(error);
   if (!error_.empty()) body_.clear();
   done_ = true;
@@ -247,58 +331,39 @@ void HttpRequest::finish(std::string error) {
 
 void HttpRequest::abort() {
   if (done_) return;
-  if (std::erase_if(waiting_, [this](const Waiting& w) { return w.request.get() == this; })) {
-    finish("aborted");
-    return;
-  }
   auto& m = HttpMulti::get();
-  std::erase_if(m.active, [this](const std::shared_ptr<HttpRequest>& r) { return r.get() == this; });
+  // One not handed on yet is simply never sent.
+  std::erase_if(m.unsent, [this](const std::shared_ptr<HttpRequest>& r) { return r.get() == this; });
+  if (m.sent.erase(id_)) m.out += fetch::encodeAbort(id_);
   finish("aborted");
 }
 
-HttpRequest::~HttpRequest() { release(); }
+HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::pump() {
-  if (!waiting_.empty() && !openingAside) {
-    const std::vector<Waiting> now = std::move(waiting_);
-    waiting_.clear();
-    for (const Waiting& w : now) launch(w.request, w.limits);
-  }
-  if (!HttpMulti::started()) return;
   auto& m = HttpMulti::get();
-  if (m.active.empty()) return;
-  int running = 0;
-  m.c->curl_multi_perform(m.multi, &running);
-  int left = 0;
-  while (CURLMsg* msg = m.c->curl_multi_info_read(m.multi, &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    HttpRequest* r = nullptr;
-    m.c->curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
-    if (!r) continue;
-    const CURLcode code = msg->data.result;
-    m.c->curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->status_);
-    std::string error;
-    if (r->tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
-      error = "answer larger than " + std::to_string(r->maxBody_) + " bytes";
-    } else if (code != CURLE_OK) {
-      error = r->errbuf_[0] ? r->errbuf_ : m.c->curl_easy_strerror(code);
-    } else if (r->status_ >= 400) {
-      error = "HTTP/1.1 " + std::to_string(r->status_);
-    }
-    r->finish(std::move(error));
+  m.reap();
+  // A helper that died is noticed before new requests are handed to it.
+  m.receive();
+  m.send();
+  m.flush();
+  const auto now = Clock::now();
+  if (inFlight() > 0) {
+    m.quietSince = now;
+  } else if (m.fd >= 0 && now - m.quietSince >= std::chrono::milliseconds(m.idleMs)) {
+    m.stop();
   }
-  std::erase_if(m.active, [](const std::shared_ptr<HttpRequest>& r) { return r->done_; });
 }
 
-void HttpRequest::connectAllTo(const std::string& hostPort) {
-  auto& m = HttpMulti::get();
-  if (!m.c) return;
-  m.c->curl_slist_free_all(m.connectTo);
-  m.connectTo = hostPort.empty() ? nullptr : m.c->curl_slist_append(nullptr, ("::" + hostPort).c_str());
-}
+void HttpRequest::connectAllTo(const std::string& hostPort) { HttpMulti::get().connectTo = hostPort; }
 
 int HttpRequest::inFlight() {
-  return int(waiting_.size()) + (HttpMulti::started() ? int(HttpMulti::get().active.size()) : 0);
+  const auto& m = HttpMulti::get();
+  return int(m.unsent.size() + m.sent.size());
 }
+
+void HttpRequest::setHelperIdleMs(long ms) { HttpMulti::get().idleMs = ms; }
+
+int HttpRequest::helperPid() { return int(HttpMulti::get().pid); }
 
 }  // namespace rillmark

@@ -1,10 +1,11 @@
 #pragma once
-// HTTP GET and POST on libcurl's multi interface (opened aside at the first
-// request, which waits for it),
-// advanced once per frame so that no request ever blocks the frame loop. Only
-// http and https are followed, also on redirects; bodies over the size cap are
-// an error; every failure ends as the request's error text.
+// HTTP GET and POST, advanced once per frame so that no request ever blocks the
+// frame loop. On the desktop they run in a helper process (rillmark-fetch, on
+// libcurl) that lives while requests do, so libcurl never weighs on the game.
+// Only http and https are followed, also on redirects; bodies over the size
+// cap are an error; every failure ends as the request's error text.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,18 +13,10 @@
 
 namespace rillmark {
 
-// True for an absolute http:// or https:// address with a host. Requests for
-// anything else fail at once, so curl never guesses a scheme or a host.
+// True for an absolute http:// or https:// address with a host (and a port
+// that is a port). Requests for anything else fail at once, so curl never
+// guesses a scheme or a host.
 bool isWebAddress(const std::string& url);
-
-#ifndef __EMSCRIPTEN__
-// Opens libcurl now, from any thread; false when it cannot be opened (every
-// request then fails with that reason). The first request does this itself.
-[[nodiscard]] bool openNetworkLibrary();
-// From now on requests wait for openNetworkLibrary() (on another thread) rather
-// than open the library on the caller's thread; they start once it has run.
-void holdRequestsUntilOpened();
-#endif
 
 // A query value percent-encoded by libcurl (every byte but A-Z a-z 0-9 - . _ ~).
 std::string escapeQueryValue(std::string_view value);
@@ -65,6 +58,13 @@ class HttpRequest {
   // address a request names, so outside input never reaches another machine.
   // Empty turns it off. Set it while no request runs.
   static void connectAllTo(const std::string& hostPort);
+#ifndef __EMSCRIPTEN__
+  // The helper ends once no request has been in flight for this long (and
+  // starts again at the next one).
+  static constexpr long kHelperIdleMs = 6000;
+  static void setHelperIdleMs(long ms);
+  static int helperPid();  // 0 while no helper runs
+#endif
 
   ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;
@@ -76,6 +76,7 @@ class HttpRequest {
     std::shared_ptr<HttpRequest> r(new HttpRequest());
     r->url_ = url;
     r->maxBody_ = limits.maxBodyBytes;
+    r->limits_ = limits;
     return r;
   }
   // What every transfer, desktop or browser, starts with: an address that is
@@ -95,34 +96,22 @@ class HttpRequest {
       if (h.find_first_of("\r\n") != std::string::npos || h.find(':') == std::string::npos) return false;
     return true;
   }
-  // Sends it, or ends it with the reason it cannot be sent.
-  static void launch(const std::shared_ptr<HttpRequest>& r, const Limits& limits);
-  // Launches it, or holds it while libcurl is being opened.
-  static void sendOrHold(const std::shared_ptr<HttpRequest>& r, const Limits& limits);
-  struct Waiting {
-    std::shared_ptr<HttpRequest> request;
-    Limits limits;
-  };
-  static std::vector<Waiting> waiting_;  // made while libcurl was being opened
   static size_t onData(char* data, size_t size, size_t n, void* self);
   void finish(std::string error);
-  // Takes the transfer off libcurl, if it has one.
-  void release();
 
   std::string url_;
   std::string body_;
-  // What a POST sends; libcurl reads both until the transfer ends.
+  // What a POST sends, kept until it is handed on.
   bool post_ = false;
   std::string sendBody_;
   std::vector<std::string> headers_;
-  void* headerList_ = nullptr;
+  Limits limits_;
   std::string error_;
   long status_ = 0;
   size_t maxBody_ = 0;
   bool done_ = false;
-  bool tooLarge_ = false;
-  void* easy_ = nullptr;
-  char errbuf_[256] = {};
+  void* easy_ = nullptr;  // the browser's transfer number
+  std::uint64_t id_ = 0;  // the helper's name for it, once it is handed on
   friend struct HttpMulti;
 };
 

@@ -1,5 +1,6 @@
-# cmake -DBINARY=... -P check_needed.cmake: fails when the binary names a
-# library the game opens at first use among the ones loaded before main.
+# cmake -DBINARY=... -P check_needed.cmake: fails when the binary names, among
+# the libraries loaded before main, one the game opens at first use or libcurl,
+# which only its network helper (rillmark-fetch) loads.
 execute_process(COMMAND readelf -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "readelf -d ${BINARY} failed")

@@ -155,6 +155,33 @@ TEST_F(Install, LaysOutTheFilesADesktopExpectsAndTheyValidate) {
   EXPECT_EQ(meta.code, 0) << meta.out;
 }
 
+// The installed game makes its requests through the helper installed with it
+// (GNU's libexec folder): it is the only one it can reach from there, so a
+// published level reaching the data folder shows that it was found and ran.
+TEST_F(Install, GameFetchesThroughTheInstalledNetworkHelper) {
+  const fs::path helper = prefix() / "libexec/rillmark/rillmark-fetch";
+  ASSERT_TRUE(fs::is_regular_file(helper)) << helper;
+  const fs::path dir = scratch.path() / "fetch";
+  fs::create_directories(dir / "levels");
+  fs::create_directories(dir / "data");
+  fs::copy_file(data() / "rillmark/levels/lv1_2", dir / "levels/lv1_1.txt");
+  std::ofstream(dir / "data/prefs.json") << "{\"intro\": {\"i\": 1}}\n";
+  std::ofstream(dir / "run.txt") << "wait 600\n";  // scripted frames outrun the real download
+  const std::string script =
+      "cd " + quoted(dir.string()) + "; " + quoted(bin("rillmark-level-service").string()) +
+      " --dir levels --port 0 > service.txt & service=$!; "
+      "for i in $(seq 200); do grep -q 'http://.*' service.txt && break; sleep 0.05; done; "
+      "base=$(grep -o 'http://[^ ]*' service.txt | head -n 1); "
+      "env -u RILLMARK_CONTENT_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+      quoted(bin("rillmark").string()) +
+      " --data-dir data --scene PlayScene --set service_base=$base --script run.txt; code=$?; "
+      "kill $service; wait $service; exit $code";
+  const Result r = sh(script);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("network helper"), std::string::npos) << r.out;
+  EXPECT_EQ(slurp(dir / "data/lv1_1.txt"), slurp(dir / "levels/lv1_1.txt")) << r.out << slurp(dir / "service.txt");
+}
+
 TEST_F(Install, EveryProgramPrintsTheProjectVersion) {
   for (const std::string name : {"rillmark", "rillmark-levels", "rillmark-level-service"}) {
     const Result r = sh(quoted(bin(name).string()) + " --version");

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -41,22 +43,35 @@ class Service {
  public:
   Service() {
     server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      std::string target = req.path;
-      if (!req.params.empty()) {
-        target += "?";
-        for (auto& [k, v] : req.params) target += k + "=" + v + ";";
-      }
-      asked_.push_back(req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : ""));
+      std::unique_lock lock(mutex_);
+      const std::string key = req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : "");
+      asked_.push_back(key);
       params_.push_back(req.params);
-      auto it = routes_.find(req.path + (req.params.count("method") ? "?" + req.get_param_value("method") : ""));
+      if (auto to = redirects_.find(key); to != redirects_.end()) {
+        res.set_redirect(to->second);
+        return;
+      }
+      auto it = routes_.find(key);
       if (it == routes_.end()) {
         res.status = 404;
         return;
       }
+      const std::string body = it->second;
+      lock.unlock();  // the test may look at what was asked meanwhile
       if (delayMs_ > 0 && req.path.rfind("/files/", 0) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
-      res.set_content(it->second, "application/json");
+      res.set_content(body, "application/json");
+    });
+    server_.Post(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      asked_.push_back("POST " + req.path);
+      posted_ = {req.get_header_value("Authorization"), req.get_header_value("User-Agent"), req.has_header("Expect"),
+                 req.body.size()};
+      if (auto to = redirects_.find(req.path); to != redirects_.end()) {
+        res.set_redirect(to->second);
+        return;
+      }
+      res.set_content("got " + std::to_string(req.body.size()), "text/plain");
     });
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -82,6 +97,19 @@ class Service {
     return params_.empty() ? httplib::Params{} : params_.back();
   }
   void delayFiles(int ms) { delayMs_ = ms; }
+  void redirect(const std::string& path, std::string to) {
+    std::lock_guard lock(mutex_);
+    redirects_[path] = std::move(to);
+  }
+  struct Posted {
+    std::string authorization, userAgent;
+    bool expect = false;
+    size_t bytes = 0;
+  };
+  Posted lastPost() {
+    std::lock_guard lock(mutex_);
+    return posted_;
+  }
   // An entry of the level list; `link` is written with escaped slashes.
   std::string entry(const std::string& level, const std::string& version, const std::string& file) const {
     std::string link = base() + "files/" + file;
@@ -95,7 +123,8 @@ class Service {
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;
-  std::map<std::string, std::string> routes_;
+  std::map<std::string, std::string> routes_, redirects_;
+  Posted posted_;
   std::vector<std::string> asked_;
   std::vector<httplib::Params> params_;
   std::atomic<int> delayMs_{0};
@@ -116,6 +145,7 @@ class Sync : public ::testing::Test {
     owner = engine.createObject("screen")->addComponent<Holder>();
   }
   void TearDown() override {
+    HttpRequest::setHelperIdleMs(HttpRequest::kHelperIdleMs);
     files::setPersistentDataPath("");
     fs::remove_all(dir);
   }
@@ -411,6 +441,11 @@ TEST(WebAddress, OnlyAbsoluteHttpOrHttpsWithAHost) {
       {"http://", false}, {"http:///x", false}, {"http://:80/x", false}, {"http://user@/x", false},
       {"http://[::1/x", false}, {"http:/127.0.0.1/x", false}, {"ftp://127.0.0.1/x", false},
       {"file:///etc/hostname", false}, {"http://127.0.0.1/a b", false}, {"http://127.0.0.1/a\nb", false},
+      // Ports and hosts as curl reads them.
+      {"http://127.0.0.1:65535/x", true}, {"http://127.0.0.1:/x", true}, {"http://[fe80::1%25eth0]/x", true},
+      {"http://127.0.0.1:65536/x", false}, {"http://127.0.0.1:8a/x", false}, {"http://h:+80/x", false},
+      {"http://[::1]x/", false}, {"http://[zz]/x", false}, {"http://[1.2.3.4]/x", false}, {"http://a{b}/x", false},
+      {"http://a%20b/x", false},
   };
   for (auto [url, ok] : cases) EXPECT_EQ(isWebAddress(url), ok) << url;
 }
@@ -437,28 +472,83 @@ TEST_F(Sync, HttpRefusesOtherSchemesAndOversizedBodies) {
   EXPECT_NE(missing->error().find("404"), std::string::npos);
 }
 
-// A start opens libcurl beside its first frames: requests made meanwhile wait,
-// are checked as always, and go once it is open.
-TEST_F(Sync, RequestsMadeWhileTheNetworkLibraryOpensWaitForIt) {
+// Redirects are followed for a GET, to web addresses only, and never for a
+// POST; a POST's body (here larger than the socket to the helper holds at
+// once) and headers arrive whole, without a 100-continue round trip.
+TEST_F(Sync, RedirectsAndPostsKeepTheirRules) {
   Service svc;
   svc.route("/level", "abc");
-  holdRequestsUntilOpened();
-  auto level = HttpRequest::get(svc.base() + "level");
+  svc.redirect("/moved", svc.base() + "level");
+  svc.redirect("/elsewhere", "ftp://127.0.0.1/level");
+  const std::string big(3 << 20, 'b');
+  auto moved = HttpRequest::get(svc.base() + "moved");
+  auto ftp = HttpRequest::get(svc.base() + "elsewhere");
+  auto posted = HttpRequest::post(svc.base() + "scores", big, {"Authorization: Bearer t0ken", "Content-Type: text/plain"});
+  ASSERT_TRUE(runUntil([&] { return moved->isDone() && ftp->isDone() && posted->isDone(); }));
+  const auto post = svc.lastPost();
+  auto postMoved = HttpRequest::post(svc.base() + "moved", "x", {});
+  ASSERT_TRUE(runUntil([&] { return postMoved->isDone(); }));
+  EXPECT_EQ(moved->error(), "");
+  EXPECT_EQ(moved->text(), "abc");
+  EXPECT_NE(ftp->error().find("Protocol \"ftp\""), std::string::npos) << ftp->error();
+  EXPECT_EQ(posted->error(), "");
+  EXPECT_EQ(posted->text(), "got " + std::to_string(big.size()));
+  EXPECT_EQ(postMoved->status(), 302);
+  EXPECT_EQ(post.authorization, "Bearer t0ken");
+  EXPECT_EQ(post.userAgent, "Rillmark/1");
+  EXPECT_FALSE(post.expect);
+  const auto asked = svc.asked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/level"), 1) << "only the GET was sent on";
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "POST /moved"), 1);
+}
+
+// Requests run in a helper process, so this one never maps libcurl; one
+// aborted before the next frame is never sent; once requests stop, the helper
+// is closed and reaped.
+TEST_F(Sync, RequestsRunInAHelperThatIsReapedOnceTheyStop) {
+  Service svc;
+  svc.route("/level", "abc");
+  HttpRequest::setHelperIdleMs(0);
   auto dropped = HttpRequest::get(svc.base() + "level");
+  auto level = HttpRequest::get(svc.base() + "level");
   auto file = HttpRequest::get("file:///etc/hostname");
-  for (int i = 0; i < 5; ++i) HttpRequest::pump();
-  EXPECT_FALSE(level->isDone());
-  EXPECT_FALSE(file->isDone()) << "checked when it is sent, like every request";
-  EXPECT_EQ(HttpRequest::inFlight(), 3);
+  EXPECT_EQ(file->error(), "not an absolute http or https address");
   dropped->abort();
   EXPECT_EQ(dropped->error(), "aborted");
-  EXPECT_EQ(HttpRequest::inFlight(), 2);
-  std::thread([] { (void)openNetworkLibrary(); }).join();
-  ASSERT_TRUE(runUntil([&] { return level->isDone() && file->isDone(); }));
+  EXPECT_EQ(HttpRequest::inFlight(), 1);
+  const int helper = HttpRequest::helperPid();
+  ASSERT_GT(helper, 0);
+  ASSERT_TRUE(runUntil([&] { return level->isDone(); }));
   EXPECT_EQ(level->error(), "");
   EXPECT_EQ(level->text(), "abc");
-  EXPECT_EQ(file->error(), "not an absolute http or https address");
   EXPECT_EQ(svc.asked(), std::vector<std::string>{"/level"}) << "the aborted request was never sent";
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+  ASSERT_NE(mapped.find("libc"), std::string::npos);
+  EXPECT_EQ(mapped.find("libcurl"), std::string::npos);
+  const fs::path proc = "/proc/" + std::to_string(helper);
+  EXPECT_TRUE(runUntil([&] { return !fs::exists(proc); })) << "left running or unreaped";
+  EXPECT_EQ(HttpRequest::helperPid(), 0);
+}
+
+TEST_F(Sync, AHelperKilledMidRequestFailsItAndTheNextRequestStartsAnother) {
+  Service svc;
+  svc.route("/files/slow", "late");
+  svc.route("/level", "abc");
+  svc.delayFiles(1500);
+  auto slow = HttpRequest::get(svc.base() + "files/slow");
+  const int first = HttpRequest::helperPid();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(runUntil([&] { return !svc.asked().empty(); })) << "the request reached the service";
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_TRUE(runUntil([&] { return slow->isDone(); }));
+  EXPECT_NE(slow->error().find("network helper"), std::string::npos) << slow->error();
+  auto next = HttpRequest::get(svc.base() + "level");
+  ASSERT_TRUE(runUntil([&] { return next->isDone(); }));
+  EXPECT_EQ(next->error(), "");
+  EXPECT_EQ(next->text(), "abc");
+  EXPECT_NE(HttpRequest::helperPid(), first);
+  EXPECT_TRUE(runUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); })) << "the killed one is reaped";
 }
 
 class Client : public Sync {};

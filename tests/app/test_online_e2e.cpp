@@ -116,34 +116,44 @@ TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
 
 // libcurl and its TLS libraries are megabytes: a run that asks nothing of the
 // network never loads them, and the first request does.
-TEST(LevelService, TheNetworkLibraryLoadsAtTheFirstRequestOnly) {
+TEST(LevelService, TheGameNeverLoadsTheNetworkLibraryItsHelperDoes) {
   const Published folder("rillmark-curl");
   const fs::path& root = folder.root;
   std::ofstream(root / "data" / "prefs.json") << "{\"intro\": {\"i\": 1}}\n";
   LevelService service(root / "levels", root / "service.txt");
   ASSERT_FALSE(service.base.empty()) << slurp(root / "service.txt");
 
-  // What the dynamic loader opened during one run, by the loader's own account.
+  // What the dynamic loader opened during one run, by the loader's own
+  // account: one log for the game, one for each network helper it started.
+  struct Loaded {
+    std::string game, helpers;
+  };
   auto loaded = [&](const std::string& args) {
     for (const auto& f : fs::directory_iterator(root))
       if (f.path().filename().string().starts_with("ld.")) fs::remove(f.path());
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT=" +
-                            (root / "ld").string() + " " RILLMARK_BINARY " --data-dir " + (root / "data").string() +
-                            " --set service_base=" + service.base + " " + args + " > " + (root / "game.txt").string() +
-                            " 2>&1";
+                            (root / "ld").string() + " exec " RILLMARK_BINARY " --data-dir " +
+                            (root / "data").string() + " --set service_base=" + service.base + " " + args + " > " +
+                            (root / "game.txt").string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(root / "game.txt");
-    std::string all;
-    for (const auto& f : fs::directory_iterator(root))
-      if (f.path().filename().string().starts_with("ld.")) all += slurp(f.path());
+    Loaded all;
+    for (const auto& f : fs::directory_iterator(root)) {
+      if (!f.path().filename().string().starts_with("ld.")) continue;
+      const std::string log = slurp(f.path());
+      (log.find("rillmark-fetch") != std::string::npos ? all.helpers : all.game) += log;
+    }
     return all;
   };
-  const std::string menu = loaded("--frames 120");
-  EXPECT_NE(menu.find("libSDL2_mixer"), std::string::npos) << "the media libraries load beside the first frames";
-  EXPECT_EQ(menu.find("libcurl"), std::string::npos);
+  const Loaded menu = loaded("--frames 120");
+  EXPECT_NE(menu.game.find("libSDL2_mixer"), std::string::npos) << "the media libraries load beside the first frames";
+  EXPECT_EQ(menu.game.find("libcurl"), std::string::npos);
+  EXPECT_EQ(menu.helpers, "") << "no request, no helper";
   // The play screen checks the catalogue at once.
   std::ofstream(root / "run.txt") << "wait 600\n";  // scripted frames outrun the real download
-  const std::string play = loaded("--scene PlayScene --script " + (root / "run.txt").string());
-  EXPECT_NE(play.find("libcurl"), std::string::npos);
+  const Loaded play = loaded("--scene PlayScene --script " + (root / "run.txt").string());
+  EXPECT_NE(play.game.find("libSDL2_mixer"), std::string::npos) << "the game's own log was read";
+  EXPECT_EQ(play.game.find("libcurl"), std::string::npos);
+  EXPECT_NE(play.helpers.find("libcurl"), std::string::npos);
   EXPECT_EQ(slurp(root / "data" / "lv1_1.txt"), oneTapLevel()) << "the request that loaded it was sent";
 }
 

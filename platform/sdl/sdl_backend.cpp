@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +55,7 @@ class HeapGrownAside {
     (void)windowBytes;
 #endif
   }
+  bool grown() const { return block_ != nullptr; }
   // Back to the heap, pages and all, before the first frame's allocations.
   ~HeapGrownAside() {
     if (faulter_.joinable()) faulter_.join();
@@ -139,6 +143,7 @@ bool softwareRenderer() {
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   clockStart_ = SDL_GetPerformanceCounter();
   const HeapGrownAside heap(size_t(std::max(0, options_.windowWidth)) * size_t(std::max(0, options_.windowHeight)) * 4);
+  heapToGiveBack_ = heap.grown();
   // Read when the video subsystem starts; a value from the environment wins.
   if (!options_.appId.empty()) {
     setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
@@ -445,6 +450,10 @@ void SdlBackend::render(Engine& engine) {
   if (!renderer_ || !prepareFrame()) return;
   engine_ = &engine;
   if (rendered_ && std::exchange(screenSaverPending_, false)) setKeepScreenOn(keepScreenOn_);
+#ifdef __GLIBC__
+  // What the first frame left of the heap grown for it is given back.
+  if (rendered_ && std::exchange(heapToGiveBack_, false)) ::malloc_trim(0);
+#endif
   // Counted from the frame's start, so a frame that laid out a new screen or
   // rendered texts waits that much less.
   const bool showing = !shown_ && !options_.hidden;

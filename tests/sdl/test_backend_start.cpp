@@ -43,7 +43,8 @@ double residentShare(void* block, size_t bytes) {
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // A first frame's pictures, megabytes of them, are made in memory already
-// faulted in while the video started, not page by page on the frame's thread.
+// faulted in while the video started, not page by page on the frame's thread;
+// what the first frame leaves of it is given back.
 TEST(BackendStart, AFirstFramesLargeAllocationsFindTheirPagesInMemory) {
   const size_t picture = 540 * 960 * 4;  // a picture the size of the window
   void* before = std::malloc(picture);
@@ -56,6 +57,13 @@ TEST(BackendStart, AFirstFramesLargeAllocationsFindTheirPagesInMemory) {
   void* first = std::malloc(picture);
   EXPECT_GT(residentShare(first, picture), 0.9);
   std::free(first);
+
+  Engine engine;
+  backend.render(engine);
+  backend.render(engine);
+  void* later = std::malloc(picture);
+  EXPECT_LT(residentShare(later, picture), 0.5) << "the pages the first frame did not use were kept";
+  std::free(later);
 }
 #endif
 

@@ -2,23 +2,18 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <filesystem>
-#include <thread>
 
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_first_frame_memory.h"
 #include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_png.h"
 #include "platform/sdl/sdl_raster_file.h"
@@ -27,48 +22,6 @@
 
 namespace rillmark {
 namespace {
-
-// A first frame's pictures are megabytes of new memory. glibc serves each
-// large block from fresh pages, every one a fault on the frame's own thread
-// where it is first written. This grows the heap by about that much instead,
-// faulted in on another thread while the video starts, for the first frame's
-// allocations to come from. Freeing a large block lifts glibc's threshold for
-// serving from the heap to that block's size (and the heap's trim threshold to
-// twice that), which the first freed picture would do anyway.
-class HeapGrownAside {
- public:
-  explicit HeapGrownAside(size_t windowBytes) {
-#if defined(__GLIBC__)
-    // glibc lifts its threshold no higher than 32 MiB.
-    if (windowBytes == 0 || windowBytes > (16u << 20)) return;
-    void* volatile lifts = std::malloc(2 * windowBytes);  // never touched: no pages
-    std::free(lifts);
-    bytes_ = windowBytes + windowBytes / 2;
-    block_ = std::malloc(bytes_);
-    if (!block_) return;
-    faulter_ = std::thread([at = block_, bytes = bytes_] {
-      const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
-      const uintptr_t from = (uintptr_t(at) + page - 1) & ~(page - 1), to = (uintptr_t(at) + bytes) & ~(page - 1);
-      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    });
-#else
-    (void)windowBytes;
-#endif
-  }
-  bool grown() const { return block_ != nullptr; }
-  // Back to the heap, pages and all, before the first frame's allocations.
-  ~HeapGrownAside() {
-    if (faulter_.joinable()) faulter_.join();
-    std::free(block_);
-  }
-  HeapGrownAside(const HeapGrownAside&) = delete;
-  HeapGrownAside& operator=(const HeapGrownAside&) = delete;
-
- private:
-  void* block_ = nullptr;
-  size_t bytes_ = 0;
-  std::thread faulter_;
-};
 
 const int kLogicalW = int(kScreenSize.x), kLogicalH = int(kScreenSize.y);
 // The frame that shows the window waits less for its pictures than a later
@@ -142,8 +95,9 @@ bool softwareRenderer() {
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
   clockStart_ = SDL_GetPerformanceCounter();
-  const HeapGrownAside heap(size_t(std::max(0, options_.windowWidth)) * size_t(std::max(0, options_.windowHeight)) * 4);
-  heapToGiveBack_ = heap.grown();
+  // About what the first frame's pictures take: one and a half windows of pixels.
+  const size_t windowBytes = size_t(std::max(0, options_.windowWidth)) * size_t(std::max(0, options_.windowHeight)) * 4;
+  sdl::openFirstFrameMemory(std::min(windowBytes + windowBytes / 2, size_t(48) << 20));
   // Read when the video subsystem starts; a value from the environment wins.
   if (!options_.appId.empty()) {
     setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
@@ -278,6 +232,7 @@ bool SdlBackend::canVibrate() const {
 }
 
 SdlBackend::~SdlBackend() {
+  sdl::closeFirstFrameMemory();
   if (mapWindowPixels_.joinable()) mapWindowPixels_.join();
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -450,10 +405,7 @@ void SdlBackend::render(Engine& engine) {
   if (!renderer_ || !prepareFrame()) return;
   engine_ = &engine;
   if (rendered_ && std::exchange(screenSaverPending_, false)) setKeepScreenOn(keepScreenOn_);
-#ifdef __GLIBC__
-  // What the first frame left of the heap grown for it is given back.
-  if (rendered_ && std::exchange(heapToGiveBack_, false)) ::malloc_trim(0);
-#endif
+  if (rendered_) sdl::closeFirstFrameMemory();
   // Counted from the frame's start, so a frame that laid out a new screen or
   // rendered texts waits that much less.
   const bool showing = !shown_ && !options_.hidden;
@@ -464,7 +416,12 @@ void SdlBackend::render(Engine& engine) {
   const bool drawn = scene_->draw(engine, fit_, !rendered_, waitUntil);
   SDL_SetRenderTarget(renderer_, nullptr);
   lastDrawn_ = drawn;
-  if (!drawn && !rendered_) return;  // held for its pictures: the window waits for a whole first frame
+  if (!drawn && !rendered_) {
+    // Held for its pictures: the window waits for a whole first frame. Pictures
+    // being rasterised take longer than faults; the unused pages go back now.
+    sdl::closeFirstFrameMemory();
+    return;
+  }
   rendered_ = true;
   if (!drawn && !presentAgain_) return;  // the window still shows this frame
   presentAgain_ = false;

@@ -108,7 +108,6 @@ class SdlBackend : public Backend {
   // first frame is up, not before it.
   bool keepScreenOn_ = false;
   bool screenSaverPending_ = false;
-  bool heapToGiveBack_ = false;
   // When the frame being made began (its events read), for its wait for pictures.
   std::optional<std::chrono::steady_clock::time_point> frameBegan_;
   long framesDrawn_ = 0;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "frame_check.h"
+#include "platform/sdl/sdl_first_frame_memory.h"
 
 namespace rillmark::test {
 namespace {
@@ -41,31 +43,51 @@ double residentShare(void* block, size_t bytes) {
   return double(resident) / double(in.size());
 }
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // A first frame's pictures, megabytes of them, are made in memory already
 // faulted in while the video started, not page by page on the frame's thread;
 // what the first frame leaves of it is given back.
-TEST(BackendStart, AFirstFramesLargeAllocationsFindTheirPagesInMemory) {
+TEST(BackendStart, AFirstFramesPicturesAreMadeInMemoryFaultedInAhead) {
   const size_t picture = 540 * 960 * 4;  // a picture the size of the window
-  void* before = std::malloc(picture);
+  void* before = SDL_malloc(picture);
   const double untouched = residentShare(before, picture);
-  std::free(before);
+  SDL_free(before);
   ASSERT_LT(untouched, 0.1) << "a fresh large block has its pages only once written";
 
   SdlBackend backend{hiddenWindow(RILLMARK_CONTENT_DIR, 540, 960)};
   ASSERT_TRUE(backend.ok());
-  void* first = std::malloc(picture);
-  EXPECT_GT(residentShare(first, picture), 0.9);
-  std::free(first);
+  // What the window took already leaves room for a few pictures.
+  const size_t piece = sdl::firstFrameMemoryLeft() / 4;
+  ASSERT_GE(piece, 64u * 1024);
+  void* first = SDL_malloc(piece);
+  EXPECT_GT(residentShare(first, piece), 0.9);
+  std::memset(first, 0x5a, piece);
+  auto* grown = static_cast<unsigned char*>(SDL_realloc(first, piece + 4096));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(grown[0], 0x5a);
+  EXPECT_EQ(grown[piece - 1], 0x5a) << "a grown block keeps what it held";
+  void* aside = nullptr;
+  std::thread([&] { aside = SDL_malloc(piece); }).join();
+  EXPECT_LT(residentShare(aside, piece), 0.1) << "only the frame's own thread takes from it";
+  SDL_free(aside);
 
   Engine engine;
   backend.render(engine);
+  const size_t left = sdl::firstFrameMemoryLeft();
+  EXPECT_GT(left, 0u) << "still there while the first frame is up";
   backend.render(engine);
-  void* later = std::malloc(picture);
-  EXPECT_LT(residentShare(later, picture), 0.5) << "the pages the first frame did not use were kept";
-  std::free(later);
+  EXPECT_EQ(sdl::firstFrameMemoryLeft(), 0u);
+  void* later = SDL_malloc(picture);
+  EXPECT_LT(residentShare(later, picture), 0.1) << "later pictures come from the C library";
+  SDL_free(later);
+  const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+  void* grownPage = reinterpret_cast<void*>(uintptr_t(grown) & ~(page - 1));
+  SDL_free(grown);
+  // Given back, its addresses stay the pool's: a block the C library mapped
+  // there would pass for one of the pool's when freed.
+  void* taken = ::mmap(grownPage, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  EXPECT_EQ(taken, MAP_FAILED);
+  if (taken != MAP_FAILED) ::munmap(taken, page);
 }
-#endif
 
 }  // namespace
 }  // namespace rillmark::test

@@ -192,6 +192,12 @@ struct HttpMulti {
     return false;
   }
 
+  // Sent at the next pump; the helper starts now, so that it is up by then.
+  void queue(const std::shared_ptr<HttpRequest>& r) {
+    unsent.push_back(r);
+    ensureStarted();
+  }
+
   // Hands the requests made since the last pump on to the helper.
   void send() {
     if (unsent.empty() || !ensureStarted()) return;
@@ -300,9 +306,7 @@ bool isWebAddress(const std::string& url) {
 std::shared_ptr<HttpRequest> HttpRequest::get(const std::string& url, Limits limits) {
   auto r = prepare(url, limits);
   if (r->isDone()) return r;
-  auto& m = HttpMulti::get();
-  m.unsent.push_back(r);
-  m.ensureStarted();  // now, so that it is up by the next frame's pump
+  HttpMulti::get().queue(r);
   return r;
 }
 
@@ -316,10 +320,7 @@ std::shared_ptr<HttpRequest> HttpRequest::post(const std::string& url, std::stri
     r->finish("a request header must be one line of \"Name: value\"");
     return r;
   }
-  if (!r->check()) return r;
-  auto& m = HttpMulti::get();
-  m.unsent.push_back(r);
-  m.ensureStarted();
+  if (r->check()) HttpMulti::get().queue(r);
   return r;
 }
 

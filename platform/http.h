@@ -18,7 +18,8 @@ namespace rillmark {
 // guesses a scheme or a host.
 bool isWebAddress(const std::string& url);
 
-// A query value percent-encoded by libcurl (every byte but A-Z a-z 0-9 - . _ ~).
+// A query value percent-encoded as libcurl's curl_easy_escape does (every byte
+// but A-Z a-z 0-9 - . _ ~).
 std::string escapeQueryValue(std::string_view value);
 
 class HttpRequest {
@@ -75,7 +76,6 @@ class HttpRequest {
   static std::shared_ptr<HttpRequest> made(const std::string& url, const Limits& limits) {
     std::shared_ptr<HttpRequest> r(new HttpRequest());
     r->url_ = url;
-    r->maxBody_ = limits.maxBodyBytes;
     r->limits_ = limits;
     return r;
   }
@@ -96,7 +96,6 @@ class HttpRequest {
       if (h.find_first_of("\r\n") != std::string::npos || h.find(':') == std::string::npos) return false;
     return true;
   }
-  static size_t onData(char* data, size_t size, size_t n, void* self);
   void finish(std::string error);
 
   std::string url_;
@@ -108,7 +107,6 @@ class HttpRequest {
   Limits limits_;
   std::string error_;
   long status_ = 0;
-  size_t maxBody_ = 0;
   bool done_ = false;
   void* easy_ = nullptr;  // the browser's transfer number
   std::uint64_t id_ = 0;  // the helper's name for it, once it is handed on

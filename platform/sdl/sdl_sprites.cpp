@@ -447,17 +447,10 @@ const SpriteCache::Sized* SpriteCache::nearestShipped(Entry& e, const std::strin
   if (!shippedSizes_) shippedSizes_ = rasterSizesIn(shippedDir_);
   auto it = shippedSizes_->find(rasterLabel(name));
   if (it == shippedSizes_->end()) return nullptr;
-  const std::pair<int, int>* best = nullptr;
-  float bestGap = 0;
-  for (const auto& size : it->second) {
-    const float gap = areaGap(size, w, h);
-    if (!best || gap < bestGap) {
-      best = &size;
-      bestGap = gap;
-    }
-  }
+  const auto& sizes = it->second;
+  const auto best = std::ranges::min_element(sizes, {}, [&](const auto& size) { return areaGap(size, w, h); });
   // Read like any kept size (within the frame's reading budget).
-  return best ? &sized(e, name, best->first, best->second, true) : nullptr;
+  return best == sizes.end() ? nullptr : &sized(e, name, best->first, best->second, true);
 }
 
 bool SpriteCache::solid(SDL_Texture* texture, SDL_Color& colour) const {

@@ -98,8 +98,6 @@ HttpRequest::~HttpRequest() {
   if (const int id = HttpMulti::idOf(*this)) rm_http_abort(id);
 }
 
-size_t HttpRequest::onData(char*, size_t, size_t, void*) { return 0; }
-
 void HttpRequest::pump() {
   auto& m = HttpMulti::get();
   std::vector<HttpMulti::Answer> answers;

@@ -59,8 +59,10 @@ struct Loop {
   static constexpr double kPeriod = 1.0 / 60.0;
   double due;
   // A still screen waits for events or its next timed call, at most this long
-  // (a change made with time alone that no component owns up to is that late).
-  static constexpr double kLongestStill = 1.0;
+  // (a change made with time alone that no component owns up to is that late:
+  // a retried save or score). Each wake is a frame's update and draw list, and
+  // with music playing a wake a second was a fifth of the screen's idle CPU.
+  static constexpr double kLongestStill = 5.0;
   // Scenery that moves for ever pauses once the player has left the screen alone this long.
   static constexpr double kPauseSceneryAfter = 3.0;
   bool waited = false;

@@ -54,6 +54,28 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/rasters.stamp
 add_custom_target(rillmark_rasters ALL DEPENDS ${PROJECT_BINARY_DIR}/rasters.stamp)
 install(DIRECTORY ${build_content}/rasters DESTINATION ${RILLMARK_CONTENT_SUBDIR})
 
+# The tunes decoded by the build, with the SDL_mixer the game plays them with:
+# the game then reads samples as the music plays instead of decoding them.
+add_executable(rillmark_decode_music ${PROJECT_SOURCE_DIR}/packaging/decode_music.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_music.cpp)
+target_include_directories(rillmark_decode_music PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(rillmark_decode_music PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MEDIA)
+file(GLOB tunes CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/sounds/*.ogg)
+set(decoded_tunes)
+foreach(tune IN LISTS tunes)
+  cmake_path(GET tune STEM name)
+  set(out ${build_content}/decoded/${name}.wav)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${build_content}/decoded
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:rillmark_decode_music> ${tune} ${out}
+    DEPENDS rillmark_decode_music ${tune}
+    COMMENT "Decoding ${name} to ship with the game"
+    VERBATIM)
+  list(APPEND decoded_tunes ${out})
+endforeach()
+add_custom_target(rillmark_decoded_music ALL DEPENDS ${decoded_tunes})
+install(DIRECTORY ${build_content}/decoded DESTINATION ${RILLMARK_CONTENT_SUBDIR})
+
 # The full path: Debian's /usr/games is not on every PATH (root's, for one).
 cmake_path(ABSOLUTE_PATH RILLMARK_INSTALL_GAMEDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE game_dir)
 # Where the game finds the helper: relative to itself first (a staged or moved

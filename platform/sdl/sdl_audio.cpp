@@ -12,7 +12,6 @@ namespace rillmark::sdl {
 namespace {
 
 constexpr int kChannels = 32;
-constexpr int kRate = 22050;
 constexpr int kMusic = -2;  // the channel number of the music stream's voices
 
 // Only called while a device is open, and one opens only with the library.
@@ -22,7 +21,7 @@ int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir, std::string decodedDir) {
   if (!soundLibrary()) {
     log::write("no sound: SDL_mixer cannot be opened");
     return nullptr;
@@ -31,26 +30,31 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string soundDir) {
     log::write(std::string("no sound: ") + SDL_GetError());
     return nullptr;
   }
-  // The clips' own format (mono, 22.05 kHz): effects are kept as read rather
-  // than converted to eight times their size, and the music plays without a
-  // resampler. Each buffer wakes a thread, which costs more than the mixing:
-  // 2048 frames (93 ms) keep a still screen with music at about 0.15 % of a core.
-  if (mix().Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 1, 2048) != 0) {
+  // The clips' own format: effects are kept as read rather than converted to
+  // eight times their size, and the music plays without a resampler. Each
+  // buffer wakes a thread: 2048 frames (93 ms) are as long as effects may lag.
+  if (mix().Mix_OpenAudio(kMixRate, kMixFormat, kMixChannels, 2048) != 0) {
     log::write(std::string("no sound: cannot open an audio device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(soundDir)));
+  return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(soundDir), std::move(decodedDir)));
 }
 
-SdlAudioDevice::SdlAudioDevice(std::string soundDir)
+SdlAudioDevice::SdlAudioDevice(std::string soundDir, std::string decodedDir)
     : dir_(std::move(soundDir)),
+      decodedDir_(std::move(decodedDir)),
       generations_(size_t(mix().Mix_AllocateChannels(kChannels)), 0) {
+  // A device that would not take the mixer's rate gets the tunes decoded as they play.
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  mixerFormat_ = mix().Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == kMixRate && format == kMixFormat &&
+                 channels == kMixChannels;
   // SDL picks its sample converters the first time one is needed, and two
   // threads doing that at once can find none ("No conversion from source
   // format"): the choice is made here, before the reader starts.
   SDL_AudioCVT cvt;
-  SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 44100, AUDIO_S16SYS, 1, kRate);
+  SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 44100, kMixFormat, kMixChannels, kMixRate);
   // Effects are short and must start the instant they are asked for; they are
   // read beside the first frames rather than before them.
   std::error_code ec;
@@ -77,8 +81,7 @@ void SdlAudioDevice::takePreloaded() {
 SdlAudioDevice::~SdlAudioDevice() {
   takePreloaded();
   mix().Mix_HaltChannel(-1);
-  mix().Mix_HaltMusic();
-  if (music_) mix().Mix_FreeMusic(music_);
+  dropMusic();
   for (auto& [name, c] : chunks_)
     if (c) mix().Mix_FreeChunk(c);
   mix().Mix_CloseAudio();
@@ -99,20 +102,49 @@ Mix_Chunk* SdlAudioDevice::chunk(const std::string& clip) {
   return c;
 }
 
-int SdlAudioDevice::playMusic(const std::string& clip, const std::string& path, float volume, bool loop) {
-  if (clip != musicClip_ || !music_) {
+void SdlAudioDevice::dropMusic() {
+  if (decoded_) {
+    mix().Mix_HookMusic(nullptr, nullptr);  // waits out a mix in progress
+    decoded_.reset();
+  }
+  if (music_) {
     mix().Mix_HaltMusic();
-    if (music_) mix().Mix_FreeMusic(music_);
-    music_ = mix().Mix_LoadMUS(path.c_str());
+    mix().Mix_FreeMusic(music_);
+    music_ = nullptr;
+  }
+}
+
+bool SdlAudioDevice::musicPlaying() const {
+  if (decoded_) return decoded_->playing();
+  return mix().Mix_PlayingMusic() != 0;
+}
+
+void SdlAudioDevice::applyMusicVolume() {
+  // SDL_mixer's master volume leaves music alone: it is applied here.
+  const int v = mixVolume(musicVolume_ * master_);
+  if (decoded_) decoded_->setVolume(v);
+  else mix().Mix_VolumeMusic(v);
+}
+
+int SdlAudioDevice::playMusic(const std::string& clip, const std::string& path, float volume, bool loop) {
+  if (clip != musicClip_ || (!music_ && !decoded_)) {
+    dropMusic();
     musicClip_ = clip;
-    if (!music_) {
+    if (mixerFormat_ && !decodedDir_.empty()) decoded_ = DecodedMusic::open(decodedDir_ + "/" + clip + ".wav");
+    if (decoded_) {
+      mix().Mix_HookMusic(&DecodedMusic::mix, decoded_.get());
+    } else if (!(music_ = mix().Mix_LoadMUS(path.c_str()))) {
       log::write("sound " + clip + ": cannot read " + path + " (" + Mix_GetError() + ")");
       return -1;
     }
   }
   musicVolume_ = clamp01(volume);
-  mix().Mix_VolumeMusic(mixVolume(musicVolume_ * master_));  // the master volume leaves music alone
-  if (mix().Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
+  if (decoded_) {
+    decoded_->start(loop, mixVolume(musicVolume_ * master_));
+  } else {
+    applyMusicVolume();
+    if (mix().Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
+  }
   const int voice = nextVoice_++;
   voices_[voice] = {kMusic, ++musicGeneration_};
   return voice;
@@ -152,20 +184,24 @@ int SdlAudioDevice::channelOf(int voice) const {
 
 void SdlAudioDevice::stop(int voice) {
   const int ch = channelOf(voice);
-  if (ch == kMusic) mix().Mix_HaltMusic();
-  else if (ch >= 0) mix().Mix_HaltChannel(ch);
+  if (ch == kMusic) {
+    if (decoded_) decoded_->stop();
+    else mix().Mix_HaltMusic();
+  } else if (ch >= 0) {
+    mix().Mix_HaltChannel(ch);
+  }
   voices_.erase(voice);
 }
 
 bool SdlAudioDevice::playing(int voice) const {
   const int ch = channelOf(voice);
-  if (ch == kMusic) return mix().Mix_PlayingMusic() != 0;
+  if (ch == kMusic) return musicPlaying();
   return ch >= 0 && mix().Mix_Playing(ch) != 0;
 }
 
 void SdlAudioDevice::setMasterVolume(float volume) {
   master_ = clamp01(volume);
-  mix().Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
+  applyMusicVolume();
   mix().Mix_MasterVolume(mixVolume(master_));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer: clips by name from <dir>/<name>.wav or .ogg. The
 // .wav effects are read when the device opens, and each playing one has its own
-// mixer channel; an .ogg clip is music, decoded as it plays, one at a time.
+// mixer channel; an .ogg clip is music, one tune at a time, played from its
+// copy decoded at build time (<decodedDir>/<name>.wav) when there is one and
+// the device took the mixer's format, else decoded as it plays.
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/sdl/sdl_music.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -19,7 +22,7 @@ class SdlAudioDevice : public AudioDevice {
  public:
   // nullptr (and one log line) when no audio device can be opened; the engine
   // then keeps its silent device.
-  static std::unique_ptr<SdlAudioDevice> open(std::string soundDir);
+  static std::unique_ptr<SdlAudioDevice> open(std::string soundDir, std::string decodedDir = {});
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -32,9 +35,12 @@ class SdlAudioDevice : public AudioDevice {
   void takePreloaded();
 
  private:
-  explicit SdlAudioDevice(std::string soundDir);
+  SdlAudioDevice(std::string soundDir, std::string decodedDir);
   Mix_Chunk* chunk(const std::string& clip);
   int playMusic(const std::string& clip, const std::string& path, float volume, bool loop);
+  void dropMusic();
+  bool musicPlaying() const;
+  void applyMusicVolume();
   // The voice's channel while that channel still plays this voice, else -1.
   int channelOf(int voice) const;
 
@@ -50,6 +56,9 @@ class SdlAudioDevice : public AudioDevice {
     Mix_Chunk* chunk = nullptr;
   };
   std::vector<Preloaded> preloaded_;  // the loading thread's, until it is joined
+  std::string decodedDir_;
+  bool mixerFormat_ = false;  // the device plays the mixer's format, as decoded tunes are
+  std::unique_ptr<DecodedMusic> decoded_;
   Mix_Music* music_ = nullptr;
   std::string musicClip_;
   float musicVolume_ = 1;

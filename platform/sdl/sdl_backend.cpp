@@ -517,7 +517,7 @@ double SdlBackend::now() {
 }
 
 std::unique_ptr<AudioDevice> SdlBackend::makeAudio() {
-  return sdl::SdlAudioDevice::open(options_.contentDir + "/sounds");
+  return sdl::SdlAudioDevice::open(options_.contentDir + "/sounds", options_.contentDir + "/decoded");
 }
 
 void SdlBackend::setKeepScreenOn(bool on) {

@@ -19,7 +19,8 @@ namespace rillmark::sdl {
 #define RILLMARK_SOUND_FUNCTIONS(X)                                                                         \
   X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_LoadWAV) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) \
   X(Mix_LoadMUS) X(Mix_FreeMusic) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_HaltChannel) X(Mix_HaltMusic)       \
-  X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_Volume) X(Mix_VolumeMusic) X(Mix_MasterVolume)
+  X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_Volume) X(Mix_VolumeMusic) X(Mix_MasterVolume) X(Mix_HookMusic)        \
+  X(Mix_QuerySpec)
 
 struct ImageLibrary {
   RILLMARK_IMAGE_FUNCTIONS(RILLMARK_LIBRARY_MEMBER)

@@ -79,7 +79,7 @@ class Counting : public Behaviour<Counting> {
 }  // namespace
 
 // At rest the loop waits for its next timed call instead of running frames,
-// at most a second at a time, and the call still comes on time.
+// at most five seconds at a time, and the call still comes on time.
 TEST(FrameLoop, AStillScreenWaitsForItsNextTimedCall) {
   Engine engine;
   GameObject* o = engine.createObject("timer");
@@ -92,13 +92,14 @@ TEST(FrameLoop, AStillScreenWaitsForItsNextTimedCall) {
   busy->setEnabled(false);
   WaitingBackend still;
   double firedAt = -1;
-  busy->invoke("later", 2.5f, [&] { firedAt = still.now(); });
+  busy->invoke("later", 7.5f, [&] { firedAt = still.now(); });
   still.frames = 8;
   app::run(engine, still, {});
   ASSERT_FALSE(still.waits.empty());
-  for (double w : still.waits) EXPECT_LE(w, 1.0);
-  EXPECT_GE(firedAt, 2.5);
-  EXPECT_LT(firedAt, 2.5 + 0.1) << "the frame after a wait gets the time waited";
+  for (double w : still.waits) EXPECT_LE(w, 5.0);
+  EXPECT_GT(*std::max_element(still.waits.begin(), still.waits.end()), 1.0) << "a still screen wakes only when it must";
+  EXPECT_GE(firedAt, 7.5);
+  EXPECT_LT(firedAt, 7.5 + 0.1) << "the frame after a wait gets the time waited";
 }
 
 // Scenery moves until the player has left it alone for 3 s, then pauses

@@ -116,6 +116,7 @@ TEST_F(Install, LaysOutTheFilesADesktopExpectsAndTheyValidate) {
   const std::string id = "net.rillmark.Rillmark";
   for (const fs::path& p : {bin("rillmark"), bin("rillmark-levels"), bin("rillmark-level-service"),
                             data() / "rillmark/sprites/menu-bg.svg", data() / "rillmark/sounds/click.wav",
+                            data() / "rillmark/decoded/music.wav",
                             data() / "rillmark/fonts/Comfortaa-Bold.ttf", data() / "rillmark/levels/lv1_1",
                             data() / ("applications/" + id + ".desktop"), data() / ("metainfo/" + id + ".metainfo.xml"),
                             data() / ("icons/hicolor/scalable/apps/" + id + ".svg"),

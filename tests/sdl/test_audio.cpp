@@ -1,7 +1,11 @@
 // Sound through SDL2_mixer on the dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "frame_check.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -90,6 +94,110 @@ TEST(SdlAudio, MusicStreamsBesideEffectsAndOneTuneReplacesAnother) {
   audio->stop(other);
   EXPECT_FALSE(audio->playing(other));
   EXPECT_TRUE(audio->playing(effect));
+}
+
+// A tune of `frames` samples, each from `sample(i)`, written as the build writes one.
+std::vector<int16_t> writeTune(const std::filesystem::path& path, size_t frames) {
+  std::vector<int16_t> samples(frames);
+  for (size_t i = 0; i < frames; ++i) samples[i] = int16_t(int(i * 37 % 30000) - 15000);
+  const auto head = sdl::decodedMusicHeader(uint32_t(frames * 2));
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(head.data()), head.size());
+  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(frames * 2));
+  return samples;
+}
+
+// Pulls `frames` samples through the music hook as the mixer does, a buffer at a time.
+std::vector<int16_t> pull(sdl::DecodedMusic& music, size_t frames) {
+  std::vector<int16_t> out(frames, 0);
+  for (size_t at = 0; at < frames; at += 2048)
+    sdl::DecodedMusic::mix(&music, reinterpret_cast<Uint8*>(out.data() + at), int(std::min<size_t>(2048, frames - at) * 2));
+  return out;
+}
+
+TEST(DecodedMusic, PlaysItsSamplesAcrossBlocksAndLoopsOrEnds) {
+  Scratch dir;
+  const size_t frames = sdl::DecodedMusic::kBlock / 2 + 3001;  // two reads, the second short
+  const auto tune = writeTune(dir / "tune.wav", frames);
+  auto music = sdl::DecodedMusic::open((dir / "tune.wav"));
+  ASSERT_TRUE(music);
+
+  music->start(true, SDL_MIX_MAXVOLUME);
+  const auto looped = pull(*music, frames * 5 / 2);
+  for (size_t i = 0; i < looped.size(); ++i) ASSERT_EQ(looped[i], tune[i % frames]) << "sample " << i;
+  EXPECT_TRUE(music->playing());
+
+  music->start(false, SDL_MIX_MAXVOLUME / 2);  // from the top again, at half volume
+  const auto once = pull(*music, frames + 5000);
+  for (size_t i = 0; i < frames; ++i) ASSERT_EQ(once[i], tune[i] / 2) << "sample " << i;
+  for (size_t i = frames; i < once.size(); ++i) ASSERT_EQ(once[i], 0) << "after the end, sample " << i;
+  EXPECT_FALSE(music->playing());
+
+  music->start(true, SDL_MIX_MAXVOLUME);
+  music->stop();
+  EXPECT_FALSE(music->playing());
+  const auto stopped = pull(*music, 4096);
+  EXPECT_TRUE(std::all_of(stopped.begin(), stopped.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST(DecodedMusic, OnlyAFileInTheMixersOwnFormatIsTaken) {
+  Scratch dir;
+  writeTune(dir / "good.wav", 1000);
+  const auto head = sdl::decodedMusicHeader(2000);
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> spoil;
+  } cases[] = {
+      {"stereo", [](std::string& f) { f[22] = 2; }},
+      {"another rate", [](std::string& f) { f[25] = char(0xAC), f[24] = 0x44; }},
+      {"8-bit", [](std::string& f) { f[34] = 8; }},
+      {"cut short", [](std::string& f) { f.resize(f.size() - 100); }},
+      {"half a sample more, counted", [](std::string& f) {
+         f.push_back(0);
+         const auto odd = sdl::decodedMusicHeader(2001);
+         f.replace(0, 44, std::string(odd.begin(), odd.end()));
+       }},
+      {"no samples", [](std::string& f) { f.resize(44); }},
+      {"not a WAV", [](std::string& f) { f[0] = 'X'; }},
+  };
+  const std::string good = *files::readAll((dir / "good.wav"));
+  ASSERT_EQ(good.compare(0, 44, std::string(head.begin(), head.end())), 0);
+  EXPECT_TRUE(sdl::DecodedMusic::open((dir / "good.wav")));
+  for (const Case& c : cases) {
+    std::string f = good;
+    c.spoil(f);
+    ASSERT_TRUE(files::writeAllBytes((dir / "bad.wav"), f));
+    EXPECT_FALSE(sdl::DecodedMusic::open((dir / "bad.wav"))) << c.name;
+  }
+  EXPECT_FALSE(sdl::DecodedMusic::open((dir / "missing.wav")));
+}
+
+// The tune's file is a 38 s OGG; its decoded copy is a fifth of a second, so
+// only the copy can have ended by the time the test looks.
+TEST(SdlAudio, ATuneDecodedWhenTheGameWasBuiltPlaysFromItsCopy) {
+  Scratch sounds, decoded;
+  std::filesystem::copy_file(kSounds + "/music.ogg", sounds / "tune.ogg");
+  writeTune(decoded / "tune.wav", sdl::kMixRate / 5);
+  auto audio = sdl::SdlAudioDevice::open(sounds.path().string(), decoded.path().string());
+  ASSERT_TRUE(audio);
+  const int once = audio->play("tune", 1, false);
+  ASSERT_GE(once, 0);
+  EXPECT_TRUE(audio->playing(once));
+  EXPECT_TRUE(waitFor([&] { return !audio->playing(once); })) << "the OGG was played, not its decoded copy";
+
+  audio->setMasterVolume(0.5f);
+  const int looped = audio->play("tune", 1, true);
+  SDL_Delay(400);
+  EXPECT_TRUE(audio->playing(looped));
+  EXPECT_FALSE(audio->playing(once));
+  audio->stop(looped);
+  EXPECT_FALSE(audio->playing(looped));
+
+  // Without a copy the tune is decoded as it plays.
+  std::filesystem::copy_file(kSounds + "/music.ogg", sounds / "other.ogg");
+  const int other = audio->play("other", 1, false);
+  SDL_Delay(400);
+  EXPECT_TRUE(audio->playing(other));
 }
 
 TEST(SdlAudio, TheBackendGivesTheEngineARealDevice) {

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/headless/headless.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -170,9 +171,11 @@ int main(int argc, char** argv) {
     engine.audio().setDevice(backend->makeAudio());
 #else
     // The sound system opens after the first frame is shown, not before it;
-    // libcurl only at the first request.
+    // the network helper at the first request, and not before that either.
     auto later = std::make_unique<LaterAudioDevice>();
+    HttpRequest::holdHelper(true);
     rc.onceShowing = [&, device = later.get()] {
+      HttpRequest::holdHelper(false);
       // Before the thread: a library loading there would hold this one up.
       device->open(backend->makeAudio());
       // One thread: starting a second while the first loads would wait for it.

@@ -80,6 +80,7 @@ struct HttpMulti {
   std::vector<pid_t> leaving;  // told to stop, not yet reaped
   Clock::time_point quietSince = Clock::now();
   long idleMs = HttpRequest::kHelperIdleMs;
+  bool held = false;
   std::string connectTo;
   std::uint64_t nextId = 1;
   std::vector<std::shared_ptr<HttpRequest>> unsent;  // made since the last pump
@@ -195,12 +196,12 @@ struct HttpMulti {
   // Sent at the next pump; the helper starts now, so that it is up by then.
   void queue(const std::shared_ptr<HttpRequest>& r) {
     unsent.push_back(r);
-    ensureStarted();
+    if (!held) ensureStarted();
   }
 
   // Hands the requests made since the last pump on to the helper.
   void send() {
-    if (unsent.empty() || !ensureStarted()) return;
+    if (unsent.empty() || held || !ensureStarted()) return;
     for (const auto& r : unsent) {
       fetch::Request q;
       q.id = r->id_ = nextId++;
@@ -364,6 +365,8 @@ int HttpRequest::inFlight() {
 }
 
 void HttpRequest::setHelperIdleMs(long ms) { HttpMulti::get().idleMs = ms; }
+
+void HttpRequest::holdHelper(bool held) { HttpMulti::get().held = held; }
 
 int HttpRequest::helperPid() { return int(HttpMulti::get().pid); }
 

@@ -65,6 +65,10 @@ class HttpRequest {
   static constexpr long kHelperIdleMs = 6000;
   static void setHelperIdleMs(long ms);
   static int helperPid();  // 0 while no helper runs
+  // While held, requests wait unsent and no helper is started: starting one
+  // holds the caller up until it has exec'd, which a first frame need not wait
+  // for. Released, the next pump starts it and sends them.
+  static void holdHelper(bool held);
 #endif
 
   ~HttpRequest();

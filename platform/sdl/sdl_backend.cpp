@@ -155,7 +155,7 @@ SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {
     // the first frame's drawing: 2 MiB of page faults there. Mapped in beside
     // the first frame's set-up instead; it leaves what they hold alone.
     const size_t bytes = size_t(pixels->pitch) * size_t(pixels->h);
-    mapWindowPixels_ = std::thread([at = pixels->pixels, bytes] { ::madvise(at, bytes, MADV_POPULATE_WRITE); });
+    mapWindowPixels_ = std::thread([at = pixels->pixels, bytes] { sdl::faultInAhead(at, bytes); });
   }
   scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, options_.contentDir, options_.rasterDir);
   if (!shippedRasterDir().empty()) scene_->readShippedFrom(shippedRasterDir());

@@ -88,6 +88,13 @@ void* poolRealloc(void* p, size_t n) {
 
 }  // namespace
 
+void faultInAhead(void* at, size_t bytes) {
+  // Whole: one call holds the map for the millisecond or more the faults take.
+  constexpr size_t kPiece = size_t(128) << 10;
+  for (size_t done = 0; done < bytes; done += kPiece)
+    if (::madvise(static_cast<char*>(at) + done, std::min(kPiece, bytes - done), MADV_POPULATE_WRITE) != 0) return;
+}
+
 void openFirstFrameMemory(size_t bytes) {
   if (base.load() || bytes == 0) return;
   const size_t size = pagesFor(bytes);
@@ -103,7 +110,7 @@ void openFirstFrameMemory(size_t bytes) {
   mapped = size;
   base = static_cast<char*>(at);
   handingOut = true;
-  faulter = std::thread([at, size] { ::madvise(at, size, MADV_POPULATE_WRITE); });
+  faulter = std::thread([at, size] { faultInAhead(at, size); });
 }
 
 void closeFirstFrameMemory() {

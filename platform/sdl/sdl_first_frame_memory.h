@@ -15,4 +15,9 @@ void closeFirstFrameMemory();
 // Bytes still to hand out (tests).
 size_t firstFrameMemoryLeft();
 
+// Faults in `bytes` at `at` for writing, a piece at a time: each piece holds
+// the process's memory map only briefly, so the frame's thread, mapping a
+// thread's stack or growing its heap meanwhile, is not held up for the whole.
+void faultInAhead(void* at, size_t bytes);
+
 }  // namespace rillmark::sdl

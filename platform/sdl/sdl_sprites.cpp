@@ -316,10 +316,11 @@ void SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool kee
     }
   }
   ++rasterisations_;
-  if (helpers_.empty()) {
+  if (helperCount_ == 0) {
     out.texture = upload(rasterised(job), name, w, h);
     return;
   }
+  while (int(helpers_.size()) < helperCount_) helpers_.emplace_back([this] { work(); });
   out.pending = true;
   waiting_ = true;
   ++inFlight_;
@@ -328,10 +329,6 @@ void SpriteCache::make(Entry& e, const std::string& name, int w, int h, bool kee
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
-}
-
-void SpriteCache::rasteriseAside(int threads) {
-  while (int(helpers_.size()) < threads) helpers_.emplace_back([this] { work(); });
 }
 
 void SpriteCache::work() {

@@ -8,6 +8,7 @@
 // Sizes not drawn for a while are dropped.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -62,8 +63,11 @@ class SpriteCache {
 
   // From now on a size neither made nor on disk is rasterised on `threads`
   // helper threads: get() returns nullptr for it (waiting() is then true) and
-  // the picture itself once beginFrame() has taken it in.
-  void rasteriseAside(int threads);
+  // the picture itself once beginFrame() has taken it in. The threads start
+  // with the first such picture: a start with every picture kept makes none.
+  void rasteriseAside(int threads) { helperCount_ = std::max(helperCount_, threads); }
+  // Helper threads running (tests).
+  int helperThreads() const { return int(helpers_.size()); }
   // Takes in the pictures the helpers have finished.
   void beginFrame();
   // For this frame (until the next call), stops reading kept pictures once
@@ -139,6 +143,7 @@ class SpriteCache {
   bool waiting_ = false;
   double readBudgetMs_ = 0, readMs_ = 0;
   int inFlight_ = 0;  // jobs handed out and not yet taken back
+  int helperCount_ = 0;
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;

@@ -145,6 +145,7 @@ class Sync : public ::testing::Test {
     owner = engine.createObject("screen")->addComponent<Holder>();
   }
   void TearDown() override {
+    HttpRequest::holdHelper(false);
     HttpRequest::setHelperIdleMs(HttpRequest::kHelperIdleMs);
     files::setPersistentDataPath("");
     fs::remove_all(dir);
@@ -549,6 +550,30 @@ TEST_F(Sync, AHelperKilledMidRequestFailsItAndTheNextRequestStartsAnother) {
   EXPECT_EQ(next->text(), "abc");
   EXPECT_NE(HttpRequest::helperPid(), first);
   EXPECT_TRUE(runUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); })) << "the killed one is reaped";
+}
+
+// Held (for a first frame), a request waits unsent and starts no helper;
+// released, it goes out at the next pump.
+TEST_F(Sync, AHeldRequestStartsNoHelperUntilReleased) {
+  Service svc;
+  svc.route("/level", "abc");
+  HttpRequest::setHelperIdleMs(0);  // one left by an earlier test goes first
+  ASSERT_TRUE(runUntil([] { return HttpRequest::helperPid() == 0; }));
+  HttpRequest::setHelperIdleMs(HttpRequest::kHelperIdleMs);
+  HttpRequest::holdHelper(true);
+  auto level = HttpRequest::get(svc.base() + "level");
+  for (int i = 0; i < 20; ++i) {
+    HttpRequest::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(HttpRequest::helperPid(), 0);
+  EXPECT_FALSE(level->isDone());
+  EXPECT_EQ(HttpRequest::inFlight(), 1) << "a held request still counts as on its way";
+  EXPECT_TRUE(svc.asked().empty());
+  HttpRequest::holdHelper(false);
+  ASSERT_TRUE(runUntil([&] { return level->isDone(); }));
+  EXPECT_GT(HttpRequest::helperPid(), 0);
+  EXPECT_EQ(level->text(), "abc");
 }
 
 class Client : public Sync {};

@@ -175,8 +175,10 @@ TEST_F(SpriteFixture, APictureAFewPixelsAcrossNeverWaitsForItsOwnSize) {
     EXPECT_FALSE(a->waiting()) << tiny.x << "x" << tiny.y;
   }
   EXPECT_EQ(a->rasterisations(), 0);
+  EXPECT_EQ(a->helperThreads(), 0) << "a frame of kept pictures starts no raster thread";
   EXPECT_EQ(a->get("pic", {9, 4}), nullptr) << "larger: its own size, made aside";
   EXPECT_TRUE(a->waiting());
+  EXPECT_EQ(a->helperThreads(), 1);
   a->endFrame();
   a->finishWaiting();
 

@@ -73,13 +73,15 @@ bool QuadPainter::drawRect(SDL_Texture* texture, const std::array<vec2, 4>& c, f
                 int(std::lround(degrees * 10)), int(phase.x * 4), int(phase.y * 4)};
   auto it = rotated_.find(key);
   if (it == rotated_.end()) {
-    // A turning picture has a new angle every frame: only one that holds still is worth a texture.
+    // A turning picture has a new angle every frame: only one that holds still
+    // is worth a texture. In the first frame drawn nothing has turned yet, and
+    // making the copy costs less than blending the turned triangles.
     auto seen = seen_.find(key);
-    if (seen == seen_.end() || seen->second < frame_ - 1) {
+    if (frame_ > 0 && (seen == seen_.end() || seen->second < frame_ - 1)) {
       seen_[key] = frame_;
       return false;
     }
-    seen_.erase(seen);
+    if (seen != seen_.end()) seen_.erase(seen);
     Rotated r;
     r.width = bw;
     r.height = bh;

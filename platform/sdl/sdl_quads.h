@@ -3,7 +3,7 @@
 // triangles slowly, but copies upright rectangles with its blitters: so an
 // upright rectangle is copied, and a rotated one that keeps its angle from
 // frame to frame (a board tile at rest) is rotated once into a cached texture
-// and copied from then on.
+// and copied from then on; in the first frame drawn, every turned one is.
 #include <SDL.h>
 
 #include <array>

@@ -243,8 +243,7 @@ TEST_F(DemoFixture, AFrameLikeTheLastIsNotDrawnAgain) {
   ASSERT_TRUE(backend.ok());
   for (int i = 0; i < 4; ++i) backend.render(engine);
   const long settled = backend.framesDrawn();
-  EXPECT_GE(settled, 1);
-  EXPECT_LE(settled, 2) << "the first frame, and one more while turned tiles settle into their cache";
+  EXPECT_EQ(settled, 1) << "the first frame draws its turned tiles from their copies: none settles after it";
   for (int i = 0; i < 5; ++i) backend.render(engine);
   EXPECT_EQ(backend.framesDrawn(), settled);
   tile->setLocalEulerAngles(tile->localEulerAngles() + vec3(0, 60, 0));

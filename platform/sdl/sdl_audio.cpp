@@ -139,12 +139,9 @@ int SdlAudioDevice::playMusic(const std::string& clip, const std::string& path, 
     }
   }
   musicVolume_ = clamp01(volume);
-  if (decoded_) {
-    decoded_->start(loop, mixVolume(musicVolume_ * master_));
-  } else {
-    applyMusicVolume();
-    if (mix().Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
-  }
+  applyMusicVolume();
+  if (decoded_) decoded_->start(loop);
+  else if (mix().Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return -1;
   const int voice = nextVoice_++;
   voices_[voice] = {kMusic, ++musicGeneration_};
   return voice;

@@ -54,11 +54,10 @@ std::unique_ptr<DecodedMusic> DecodedMusic::open(const std::string& path) {
 
 DecodedMusic::~DecodedMusic() { ::close(fd_); }
 
-void DecodedMusic::start(bool loop, int volume) {
+void DecodedMusic::start(bool loop) {
   std::lock_guard lock(m_);
   pos_ = 0;
   loop_ = loop;
-  volume_ = volume;
   playing_ = true;
 }
 

@@ -30,10 +30,11 @@ class DecodedMusic {
   DecodedMusic(const DecodedMusic&) = delete;
   DecodedMusic& operator=(const DecodedMusic&) = delete;
 
-  // From the top; `volume` is the mixer's, 0 to 128.
-  void start(bool loop, int volume);
+  // From the top.
+  void start(bool loop);
   void stop();
   bool playing() const;
+  // The mixer's volume, 0 to 128.
   void setVolume(int volume);
 
   // SDL_mixer's music hook (Mix_HookMusic, `self` a DecodedMusic): adds the

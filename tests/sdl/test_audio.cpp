@@ -122,18 +122,19 @@ TEST(DecodedMusic, PlaysItsSamplesAcrossBlocksAndLoopsOrEnds) {
   auto music = sdl::DecodedMusic::open((dir / "tune.wav"));
   ASSERT_TRUE(music);
 
-  music->start(true, SDL_MIX_MAXVOLUME);
+  music->start(true);
   const auto looped = pull(*music, frames * 5 / 2);
   for (size_t i = 0; i < looped.size(); ++i) ASSERT_EQ(looped[i], tune[i % frames]) << "sample " << i;
   EXPECT_TRUE(music->playing());
 
-  music->start(false, SDL_MIX_MAXVOLUME / 2);  // from the top again, at half volume
+  music->setVolume(SDL_MIX_MAXVOLUME / 2);
+  music->start(false);  // from the top again
   const auto once = pull(*music, frames + 5000);
   for (size_t i = 0; i < frames; ++i) ASSERT_EQ(once[i], tune[i] / 2) << "sample " << i;
   for (size_t i = frames; i < once.size(); ++i) ASSERT_EQ(once[i], 0) << "after the end, sample " << i;
   EXPECT_FALSE(music->playing());
 
-  music->start(true, SDL_MIX_MAXVOLUME);
+  music->start(true);
   music->stop();
   EXPECT_FALSE(music->playing());
   const auto stopped = pull(*music, 4096);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/log.h"
@@ -101,13 +102,29 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
   return std::nullopt;
 }
 
+// Combines `each` of a row's pixels with `combine`, eight lanes at a time
+// with no branch per pixel, so that the compiler vectorises it: a full-screen
+// picture is scanned as it is read, on the first frame's path.
+template <class Each, class Combine>
+Uint32 foldRow(const Uint32* row, int w, Uint32 init, Each each, Combine combine) {
+  Uint32 lanes[8];
+  for (Uint32& l : lanes) l = init;
+  int x = 0;
+  for (; x + 8 <= w; x += 8)
+    for (int i = 0; i < 8; ++i) lanes[i] = combine(lanes[i], each(row[x + i]));
+  for (; x < w; ++x) lanes[0] = combine(lanes[0], each(row[x]));
+  Uint32 out = init;
+  for (Uint32 l : lanes) out = combine(out, l);
+  return out;
+}
+
 std::optional<SDL_Color> solidColour(SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0) return std::nullopt;
   const Uint32 first = *static_cast<const Uint32*>(s->pixels);
   for (int y = 0; y < s->h; ++y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if (row[x] != first) return std::nullopt;
+    const auto differs = [first](Uint32 p) { return p ^ first; };
+    if (foldRow(row, s->w, 0, differs, std::bit_or<Uint32>()) != 0) return std::nullopt;
   }
   return SDL_Color{Uint8(first >> 16), Uint8(first >> 8), Uint8(first), Uint8(first >> 24)};
 }
@@ -116,8 +133,8 @@ bool allOpaque(SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   for (int y = 0; y < s->h; ++y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] >> 24) != 0xff) return false;
+    const auto alpha = [](Uint32 p) { return p & 0xff000000; };
+    if (foldRow(row, s->w, 0xff000000, alpha, std::bit_and<Uint32>()) != 0xff000000) return false;
   }
   return true;
 }

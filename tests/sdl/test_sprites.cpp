@@ -288,6 +288,9 @@ TEST_F(SpriteFixture, OneColourAndOpaquePicturesAreKnownAsSuch) {
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#102030"/></svg>)";
   std::ofstream(scratch_.path() / "sprites" / "holed.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="8" height="16" fill="#102030"/></svg>)";
+  // At 540 pixels across, its clear edge lies only in the last few columns.
+  std::ofstream(scratch_.path() / "sprites" / "edged.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="15.9" height="16" fill="#102030"/></svg>)";
   for (int start : {1, 2}) {
     SCOPED_TRACE(start);
     auto a = cache();
@@ -299,7 +302,10 @@ TEST_F(SpriteFixture, OneColourAndOpaquePicturesAreKnownAsSuch) {
     EXPECT_FALSE(a->solid(a->get("pic", {40, 20}), c));
     EXPECT_TRUE(a->opaque(a->get("pic", {40, 20})));
     EXPECT_FALSE(a->opaque(a->get("holed", {32, 32})));
-    EXPECT_EQ(a->rasterisations(), start == 1 ? 3 : 0);
+    SDL_Texture* edged = a->get("edged", {540, 960});
+    EXPECT_FALSE(a->opaque(edged));
+    EXPECT_FALSE(a->solid(edged, c));
+    EXPECT_EQ(a->rasterisations(), start == 1 ? 4 : 0);
   }
 }
 

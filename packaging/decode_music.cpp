@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kMixRate, kMixFormat, kMixChannels, 2048) != 0 ||
-      !Mix_QuerySpec(&rate, &format, &channels) || rate != kMixRate || format != kMixFormat ||
-      channels != kMixChannels) {
+      !Mix_QuerySpec(&rate, &format, &channels) || !isMixFormat(rate, format, channels)) {
     std::fprintf(stderr, "decode_music: no mixer in the game's format: %s\n", Mix_GetError());
     return 1;
   }

@@ -193,7 +193,7 @@ struct HttpMulti {
     return false;
   }
 
-  // Sent at the next pump; the helper starts now, so that it is up by then.
+  // Sent at the next pump; the helper starts now (unless held), so that it is up by then.
   void queue(const std::shared_ptr<HttpRequest>& r) {
     unsent.push_back(r);
     if (!held) ensureStarted();

@@ -48,8 +48,7 @@ SdlAudioDevice::SdlAudioDevice(std::string soundDir, std::string decodedDir)
   // A device that would not take the mixer's rate gets the tunes decoded as they play.
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  mixerFormat_ = mix().Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == kMixRate && format == kMixFormat &&
-                 channels == kMixChannels;
+  mixerFormat_ = mix().Mix_QuerySpec(&rate, &format, &channels) != 0 && isMixFormat(rate, format, channels);
   // SDL picks its sample converters the first time one is needed, and two
   // threads doing that at once can find none ("No conversion from source
   // format"): the choice is made here, before the reader starts.

@@ -18,8 +18,8 @@ void put32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-std::array<uint8_t, 44> decodedMusicHeader(uint32_t dataBytes) {
-  std::array<uint8_t, 44> h{};
+std::array<uint8_t, kDecodedMusicHeaderBytes> decodedMusicHeader(uint32_t dataBytes) {
+  std::array<uint8_t, kDecodedMusicHeaderBytes> h{};
   std::memcpy(h.data(), "RIFF", 4);
   put32(&h[4], 36 + dataBytes);
   std::memcpy(&h[8], "WAVEfmt ", 8);
@@ -40,11 +40,12 @@ std::unique_ptr<DecodedMusic> DecodedMusic::open(const std::string& path) {
   if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
+  constexpr off_t kHead = kDecodedMusicHeaderBytes;
   struct stat st {};
-  std::array<uint8_t, 44> head{};
-  if (fstat(fd, &st) == 0 && st.st_size > 44 && st.st_size - 44 <= 0xFFFFFFF0 &&
-      pread(fd, head.data(), head.size(), 0) == ssize_t(head.size())) {
-    const auto bytes = uint32_t(st.st_size - 44);
+  std::array<uint8_t, kDecodedMusicHeaderBytes> head{};
+  if (fstat(fd, &st) == 0 && st.st_size > kHead && st.st_size - kHead <= 0xFFFFFFF0 &&
+      pread(fd, head.data(), head.size(), 0) == kHead) {
+    const auto bytes = uint32_t(st.st_size - kHead);
     if (bytes % kFrameBytes == 0 && head == decodedMusicHeader(bytes))
       return std::unique_ptr<DecodedMusic>(new DecodedMusic(fd, bytes));
   }
@@ -85,17 +86,13 @@ void DecodedMusic::add(Uint8* stream, uint32_t len) {
   while (playing_ && len > 0) {
     if (pos_ < blockAt_ || pos_ >= blockAt_ + blockLen_) {
       const uint32_t want = std::min(kBlock, bytes_ - pos_);
-      const ssize_t got = pread(fd_, block_.data(), want, off_t(44) + pos_);
-      if (got <= 0) {  // the file went away under us: the tune ends rather than repeating a block
+      const ssize_t got = pread(fd_, block_.data(), want, off_t(kDecodedMusicHeaderBytes) + pos_);
+      if (got < ssize_t(kFrameBytes)) {  // the file changed under us: the tune ends rather than repeating a block
         playing_ = false;
         return;
       }
       blockAt_ = pos_;
       blockLen_ = uint32_t(got) / kFrameBytes * kFrameBytes;
-      if (blockLen_ == 0) {
-        playing_ = false;
-        return;
-      }
     }
     const uint32_t n = std::min(len, blockAt_ + blockLen_ - pos_);
     SDL_MixAudioFormat(stream, block_.data() + (pos_ - blockAt_), kMixFormat, n, volume_);

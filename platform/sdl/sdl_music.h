@@ -6,6 +6,7 @@
 #include <SDL_audio.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,14 @@ inline constexpr int kMixRate = 22050;
 inline constexpr int kMixChannels = 1;
 inline constexpr SDL_AudioFormat kMixFormat = AUDIO_S16SYS;
 
-// The 44-byte header of a decoded tune holding `dataBytes` bytes of samples.
-std::array<uint8_t, 44> decodedMusicHeader(uint32_t dataBytes);
+// Whether a mixer that opened as this plays decoded tunes as they are.
+constexpr bool isMixFormat(int rate, SDL_AudioFormat format, int channels) {
+  return rate == kMixRate && format == kMixFormat && channels == kMixChannels;
+}
+
+inline constexpr size_t kDecodedMusicHeaderBytes = 44;
+// The header of a decoded tune holding `dataBytes` bytes of samples.
+std::array<uint8_t, kDecodedMusicHeaderBytes> decodedMusicHeader(uint32_t dataBytes);
 
 class DecodedMusic {
  public:

@@ -121,9 +121,9 @@ Uint32 foldRow(const Uint32* row, int w, Uint32 init, Each each, Combine combine
 std::optional<SDL_Color> solidColour(SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0) return std::nullopt;
   const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  const auto differs = [first](Uint32 p) { return p ^ first; };
   for (int y = 0; y < s->h; ++y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-    const auto differs = [first](Uint32 p) { return p ^ first; };
     if (foldRow(row, s->w, 0, differs, std::bit_or<Uint32>()) != 0) return std::nullopt;
   }
   return SDL_Color{Uint8(first >> 16), Uint8(first >> 8), Uint8(first), Uint8(first >> 24)};
@@ -131,9 +131,9 @@ std::optional<SDL_Color> solidColour(SDL_Surface* s) {
 
 bool allOpaque(SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  const auto alpha = [](Uint32 p) { return p & 0xff000000; };
   for (int y = 0; y < s->h; ++y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + y * s->pitch);
-    const auto alpha = [](Uint32 p) { return p & 0xff000000; };
     if (foldRow(row, s->w, 0xff000000, alpha, std::bit_and<Uint32>()) != 0xff000000) return false;
   }
   return true;

@@ -114,8 +114,9 @@ TEST(LevelService, TheGamePicksUpAPublishedLevelAtItsNextStart) {
   EXPECT_NE(slurp(root / "data" / "prefs.json").find("\"level1_1\""), std::string::npos) << slurp(root / "game.txt");
 }
 
-// libcurl and its TLS libraries are megabytes: a run that asks nothing of the
-// network never loads them, and the first request does.
+// libcurl and its TLS libraries are megabytes: the game never loads them, a
+// run that asks nothing of the network starts no helper, and the helper the
+// first request starts does.
 TEST(LevelService, TheGameNeverLoadsTheNetworkLibraryItsHelperDoes) {
   const Published folder("rillmark-curl");
   const fs::path& root = folder.root;

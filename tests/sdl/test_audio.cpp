@@ -156,13 +156,13 @@ TEST(DecodedMusic, OnlyAFileInTheMixersOwnFormatIsTaken) {
       {"half a sample more, counted", [](std::string& f) {
          f.push_back(0);
          const auto odd = sdl::decodedMusicHeader(2001);
-         f.replace(0, 44, std::string(odd.begin(), odd.end()));
+         f.replace(0, sdl::kDecodedMusicHeaderBytes, std::string(odd.begin(), odd.end()));
        }},
-      {"no samples", [](std::string& f) { f.resize(44); }},
+      {"no samples", [](std::string& f) { f.resize(sdl::kDecodedMusicHeaderBytes); }},
       {"not a WAV", [](std::string& f) { f[0] = 'X'; }},
   };
   const std::string good = *files::readAll((dir / "good.wav"));
-  ASSERT_EQ(good.compare(0, 44, std::string(head.begin(), head.end())), 0);
+  ASSERT_EQ(good.compare(0, sdl::kDecodedMusicHeaderBytes, std::string(head.begin(), head.end())), 0);
   EXPECT_TRUE(sdl::DecodedMusic::open((dir / "good.wav")));
   for (const Case& c : cases) {
     std::string f = good;
